@@ -1,0 +1,37 @@
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "cli/cli_command.h"
+#include "cli/commands.h"
+
+namespace {
+
+using ardeno::cli::CliCommand;
+
+// Each sub-command lives in its own file; this table is the one place that lists them.
+const CliCommand kCommands[] = {
+    {"help", "help", nullptr},
+};
+
+void printUsage(std::FILE* out) {
+  std::fprintf(out, "usage: ardeno-cli COMMAND [ARGS]\n\ncommands:\n");
+  for (const CliCommand& c : kCommands) std::fprintf(out, "  %s\n", c.usage);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2 || std::strcmp(argv[1], "help") == 0 || std::strcmp(argv[1], "--help") == 0) {
+    printUsage(argc < 2 ? stderr : stdout);
+    return argc < 2 ? 2 : 0;
+  }
+  std::vector<std::string> args(argv + 2, argv + argc);
+  for (const CliCommand& c : kCommands) {
+    if (c.run != nullptr && std::strcmp(c.name, argv[1]) == 0) return c.run(args);
+  }
+  std::fprintf(stderr, "ardeno-cli: unknown command '%s'\n", argv[1]);
+  printUsage(stderr);
+  return 2;
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <array>
+#include <string>
+
+namespace ardeno {
+
+// The program's options, loaded from ardeno.ini (and config.ini for showOffset) at start and
+// written back at exit. Field order follows the settings file.
+struct AppSettings {
+  unsigned comPort = 3;
+  int baudRate = 19200;
+  unsigned char reservedByte = 10;
+  int showDewPoint = 1;
+  int showTHCombined = 1;
+  int showHighLowLines = 0;
+  int showDeleteAfterSync = 1;
+  int showExcelComma = 0;
+  std::string dataFolder;  // ends with '/'; the log folder "<dataFolder>Logfiles" lives below it
+  int showOffset = 1;
+  std::string managementPassword;  // typed in the System dialog; never written to disk
+  // Expected passwords are settings, not literals in the logic; these are their shipped defaults.
+  std::string managementPasswordExpected = "ZEPHY";
+  std::string servicePasswordExpected = "brumel";
+  std::array<std::string, 3> customUnitText;
+  std::string programFolder;  // where ardeno.ini lives; ends with '/'
+};
+
+}  // namespace ardeno
