@@ -1,0 +1,85 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace ardeno {
+
+// What a setup pane shows, without widgets: categories of items in display order, each item with
+// its caption, description, kind, value text and flags. A family pane derives from this, builds its
+// items in load(false), fills them in load(true) and reacts to edits in valueChanged(). The shell's
+// property grid renders any PaneModel and calls back into it; it re-reads the model whenever the
+// model reports a change.
+enum class PaneItemKind { Text, Number, List };
+
+struct PaneItem {
+  int id = 0;
+  std::string caption;
+  std::string description;
+  PaneItemKind kind = PaneItemKind::Text;
+  std::string value;
+  bool readOnly = false;
+  bool hidden = false;
+  std::vector<std::string> allowedValues;  // List items only
+};
+
+struct PaneCategory {
+  std::string caption;
+  std::vector<PaneItem> items;
+  bool hidden = false;
+  bool expanded = false;
+};
+
+// The pane buttons: 158 Read, 159 Write, 168 Sync Time.
+struct PaneButton {
+  int id = 0;
+  std::string toolTip;
+};
+
+inline constexpr int kButtonRead = 158;
+inline constexpr int kButtonWrite = 159;
+inline constexpr int kButtonSyncTime = 168;
+
+class PaneModel {
+ public:
+  virtual ~PaneModel() = default;
+
+  virtual int paneId() const = 0;
+  virtual std::string title() const = 0;
+  virtual std::vector<PaneButton> buttons() const = 0;
+
+  // connected == false builds the categories and items; true fills their values from the configuration.
+  virtual void load(bool connected) = 0;
+  // The user edited an item (the grid's "value changed" notification).
+  virtual void valueChanged(int itemId, const std::string& text) = 0;
+  virtual void pressButton(int buttonId) = 0;
+
+  const std::vector<PaneCategory>& categories() const { return categories_; }
+  void setChangedCallback(std::function<void()> callback) { changed_ = std::move(callback); }
+
+  // Grid operations the family panes use while loading.
+  PaneCategory& addCategory(const std::string& caption);
+  PaneItem& addItem(PaneCategory& category, PaneItem item);
+  PaneItem* findItem(int id);
+  const PaneItem* findItem(int id) const;
+  PaneCategory* findCategory(const std::string& caption);
+  void setValue(int id, const std::string& text);
+  std::string value(int id) const;
+  long numberValue(int id) const;
+  void setReadOnly(int id, bool readOnly);
+  void setHidden(int id, bool hidden);
+  void setCategoryHidden(const std::string& caption, bool hidden);
+  void clear() { categories_.clear(); }
+
+ protected:
+  void notifyChanged() {
+    if (changed_) changed_();
+  }
+
+ private:
+  std::vector<PaneCategory> categories_;
+  std::function<void()> changed_;
+};
+
+}  // namespace ardeno
