@@ -60,4 +60,19 @@ struct LogDataSet {
   std::string currentFileName;
 };
 
+// Sets channelUnit and channelLabel of `channel` from a channel kind. Kinds 17..19 take the
+// user-defined unit texts as they are at the moment of the call.
+void setChannelTexts(LogDataSet& data, int kind, std::size_t channel,
+                     const std::array<std::string, 3>& customUnitText);
+
+// Moves samples first..last-1 to the front and makes them the whole log; nothing happens when
+// first >= last or last is beyond sampleCount. Used by zoom and query; statistics are not rerun.
+void takeSubset(LogDataSet& data, std::uint32_t first, std::uint32_t last);
+
+// Texts of the fixed-width identity fields, up to the first zero byte.
+std::string loggerNameText(const LogDataSet& data);
+std::string serialNumberText(const LogDataSet& data);
+std::string firmwareTextOf(const LogDataSet& data);
+std::string stampText(const TimeStamp& stamp);
+
 }  // namespace ardeno

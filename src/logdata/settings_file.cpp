@@ -1,0 +1,214 @@
+#include "logdata/settings_file.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <vector>
+
+namespace ardeno {
+
+namespace {
+
+constexpr std::size_t kComPortOffset = 0;
+constexpr std::size_t kBaudOffset = 1;
+constexpr std::size_t kReservedOffset = 5;
+constexpr std::size_t kShowDewPointOffset = 6;
+constexpr std::size_t kShowTHCombinedOffset = 7;
+constexpr std::size_t kShowHighLowOffset = 8;
+constexpr std::size_t kShowDeleteAfterSyncOffset = 9;
+constexpr std::size_t kShowExcelCommaOffset = 10;
+constexpr std::size_t kFolderFlagOffset = 11;
+constexpr std::size_t kFolderOffset = 12;
+constexpr std::uint8_t kFolderEndMark = 0x01;
+// The program folder path was limited to the classic Windows MAX_PATH; kept so that the settings
+// file can always be read back by every version.
+constexpr std::size_t kMaxSettingsPathLength = 260;
+constexpr const char* kOffsetSection = "Offset";
+constexpr const char* kShowKey = "Show";
+
+std::string withSlash(std::string folder) {
+  if (folder.empty() || folder.back() != '/') folder += '/';
+  return folder;
+}
+
+std::string lowered(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+  return text;
+}
+
+std::string trimmed(const std::string& text) {
+  const auto first = text.find_first_not_of(" \t\r");
+  if (first == std::string::npos) return {};
+  const auto last = text.find_last_not_of(" \t\r");
+  return text.substr(first, last - first + 1);
+}
+
+std::vector<std::string> readLines(const std::string& path) {
+  std::vector<std::string> lines;
+  std::ifstream in(path, std::ios::binary);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+bool isSectionHeader(const std::string& line, std::string* name) {
+  const std::string t = trimmed(line);
+  if (t.size() < 2 || t.front() != '[' || t.back() != ']') return false;
+  if (name) *name = trimmed(t.substr(1, t.size() - 2));
+  return true;
+}
+
+// Key of a "key=value" line, or empty.
+std::string keyOf(const std::string& line, std::string* value) {
+  const auto eq = line.find('=');
+  if (eq == std::string::npos) return {};
+  if (value) *value = trimmed(line.substr(eq + 1));
+  return trimmed(line.substr(0, eq));
+}
+
+// Leading integer of a profile value as the profile reader takes it; `fallback` when there is none.
+int profileInt(const std::string& value, int fallback) {
+  char* end = nullptr;
+  const long v = std::strtol(value.c_str(), &end, 10);
+  return end == value.c_str() ? fallback : static_cast<int>(v);
+}
+
+}  // namespace
+
+std::string defaultProgramFolder() {
+  if (const char* home = std::getenv("ARDENO_HOME"); home && *home) return withSlash(home);
+  if (const char* config = std::getenv("XDG_CONFIG_HOME"); config && *config) {
+    return withSlash(config) + "ardeno/";
+  }
+  const char* home = std::getenv("HOME");
+  return withSlash(home && *home ? home : ".") + ".config/ardeno/";
+}
+
+SettingsRecord encodeSettingsRecord(const AppSettings& settings) {
+  SettingsRecord record{};
+  record[kComPortOffset] = static_cast<std::uint8_t>(settings.comPort & 0xFF);
+  const auto baud = static_cast<std::uint32_t>(settings.baudRate);
+  record[kBaudOffset] = static_cast<std::uint8_t>(baud);
+  record[kBaudOffset + 1] = static_cast<std::uint8_t>(baud >> 8);
+  record[kBaudOffset + 2] = static_cast<std::uint8_t>(baud >> 16);
+  record[kBaudOffset + 3] = 0;
+  record[kReservedOffset] = settings.reservedByte;
+  record[kShowDewPointOffset] = static_cast<std::uint8_t>(settings.showDewPoint);
+  record[kShowTHCombinedOffset] = static_cast<std::uint8_t>(settings.showTHCombined);
+  record[kShowHighLowOffset] = static_cast<std::uint8_t>(settings.showHighLowLines);
+  record[kShowDeleteAfterSyncOffset] = static_cast<std::uint8_t>(settings.showDeleteAfterSync);
+  record[kShowExcelCommaOffset] = static_cast<std::uint8_t>(settings.showExcelComma);
+  record[kFolderFlagOffset] = 1;
+  const std::size_t k = std::min(settings.dataFolder.size(), kSettingsFileSize - kFolderOffset - 1);
+  std::copy_n(settings.dataFolder.begin(), k, record.begin() + kFolderOffset);
+  record[kFolderOffset + k] = kFolderEndMark;
+  return record;
+}
+
+void decodeSettingsRecord(const SettingsRecord& record, AppSettings& settings) {
+  settings.comPort = record[kComPortOffset];
+  settings.baudRate = static_cast<int>(static_cast<std::uint32_t>(record[kBaudOffset]) |
+                                       (static_cast<std::uint32_t>(record[kBaudOffset + 1]) << 8) |
+                                       (static_cast<std::uint32_t>(record[kBaudOffset + 2]) << 16) |
+                                       (static_cast<std::uint32_t>(record[kBaudOffset + 3]) << 24));
+  settings.reservedByte = record[kReservedOffset];
+  settings.showDewPoint = record[kShowDewPointOffset];
+  settings.showTHCombined = record[kShowTHCombinedOffset];
+  settings.showHighLowLines = record[kShowHighLowOffset];
+  settings.showDeleteAfterSync = record[kShowDeleteAfterSyncOffset];
+  settings.showExcelComma = record[kShowExcelCommaOffset];
+  if (record[kFolderFlagOffset] == 1) {
+    const auto begin = record.begin() + kFolderOffset;
+    const auto end = std::find(begin, record.end(), kFolderEndMark);
+    settings.dataFolder.assign(begin, end);
+  }
+}
+
+AppSettings loadSettings(const std::string& programFolder) {
+  AppSettings settings;
+  settings.programFolder = withSlash(programFolder);
+  settings.dataFolder = settings.programFolder;
+  std::ifstream in(settings.programFolder + kSettingsFileName, std::ios::binary);
+  SettingsRecord record{};
+  // A missing or short file leaves every default in place.
+  if (in && in.read(reinterpret_cast<char*>(record.data()), record.size())) {
+    decodeSettingsRecord(record, settings);
+  }
+  settings.showOffset = readShowOffset(settings.dataFolder);
+  return settings;
+}
+
+std::string saveSettings(const AppSettings& settings) {
+  const std::string path = withSlash(settings.programFolder) + kSettingsFileName;
+  if (path.size() > kMaxSettingsPathLength || settings.dataFolder.size() > kSettingsFileSize - kFolderOffset - 1) {
+    return kSettingsPathTooLong;
+  }
+  std::error_code error;
+  std::filesystem::create_directories(settings.programFolder, error);
+  const SettingsRecord record = encodeSettingsRecord(settings);
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(record.data()), record.size());
+  out.close();
+  if (!out) return "Cannot write " + path + ".";
+  return {};
+}
+
+int readShowOffset(const std::string& dataFolder) {
+  bool inSection = false;
+  for (const std::string& line : readLines(dataFolder + kProfileFileName)) {
+    std::string section;
+    if (isSectionHeader(line, &section)) {
+      inSection = lowered(section) == lowered(kOffsetSection);
+      continue;
+    }
+    std::string value;
+    if (inSection && lowered(keyOf(line, &value)) == lowered(kShowKey)) return profileInt(value, 1);
+  }
+  return 1;
+}
+
+bool saveShowOffset(const AppSettings& settings) {
+  const std::string path = settings.dataFolder + kProfileFileName;
+  std::vector<std::string> lines = readLines(path);
+  const std::string entry = std::string(kShowKey) + "=" + (settings.showOffset ? "1" : "0");
+  bool inSection = false;
+  bool written = false;
+  std::size_t sectionEnd = lines.size();
+  for (std::size_t i = 0; i < lines.size() && !written; ++i) {
+    std::string section;
+    if (isSectionHeader(lines[i], &section)) {
+      if (inSection) {
+        sectionEnd = i;
+        break;
+      }
+      inSection = lowered(section) == lowered(kOffsetSection);
+      if (inSection) sectionEnd = lines.size();
+      continue;
+    }
+    if (inSection && lowered(keyOf(lines[i], nullptr)) == lowered(kShowKey)) {
+      lines[i] = entry;
+      written = true;
+    }
+  }
+  if (!written) {
+    if (inSection) {
+      lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(sectionEnd), entry);
+    } else {
+      lines.push_back(std::string("[") + kOffsetSection + "]");
+      lines.push_back(entry);
+    }
+  }
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  for (const std::string& line : lines) out << line << "\r\n";
+  out.close();
+  return static_cast<bool>(out);
+}
+
+}  // namespace ardeno

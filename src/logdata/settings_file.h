@@ -1,0 +1,39 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "logdata/app_settings.h"
+
+namespace ardeno {
+
+inline constexpr std::size_t kSettingsFileSize = 1024;
+inline constexpr const char* kSettingsFileName = "ardeno.ini";
+inline constexpr const char* kProfileFileName = "config.ini";
+inline constexpr const char* kSettingsPathTooLong = "File Path too long,save ardeno.ini Faild!";
+
+using SettingsRecord = std::array<std::uint8_t, kSettingsFileSize>;
+
+// The per-user folder that holds ardeno.ini: $ARDENO_HOME when set, else
+// $XDG_CONFIG_HOME/ardeno/ (or ~/.config/ardeno/). Always ends with '/'.
+std::string defaultProgramFolder();
+
+// The 1024-byte record of ardeno.ini and back. decode sets every stored field of `settings`;
+// dataFolder only when the folder flag is 1.
+SettingsRecord encodeSettingsRecord(const AppSettings& settings);
+void decodeSettingsRecord(const SettingsRecord& record, AppSettings& settings);
+
+// Start-up: defaults, then programFolder/ardeno.ini when it is there and whole, then "Show" of
+// section "Offset" in dataFolder/config.ini. dataFolder defaults to programFolder.
+AppSettings loadSettings(const std::string& programFolder);
+
+// Exit: writes ardeno.ini into settings.programFolder, creating the folder. Returns the message to
+// show, empty on success.
+std::string saveSettings(const AppSettings& settings);
+
+// config.ini: reading "Show" of section "Offset" (default 1) and writing it, keeping other lines.
+int readShowOffset(const std::string& dataFolder);
+bool saveShowOffset(const AppSettings& settings);
+
+}  // namespace ardeno
