@@ -1,0 +1,152 @@
+#include "families/common/package_decoder.h"
+
+#include <optional>
+
+#include "families/common/byte_reader.h"
+#include "families/common/packed_stamp.h"
+#include "logdata/derived.h"
+
+namespace ardeno {
+
+namespace {
+
+constexpr std::size_t kPackageHeader = 21;
+constexpr std::size_t kPackageTail = 5;  // check byte and trailer
+constexpr int kManualRecordLength = 15;
+
+float scaled(std::int32_t raw, float divisor) { return static_cast<float>(raw) / divisor; }
+
+}  // namespace
+
+RecordFormat downloadRecordFormat(int modelCode, bool showDewPoint) {
+  switch (modelCode) {
+    case 40:
+    case 41:
+      return {RecordLayout::FourInt32Hundredths, 20};
+    case 51:
+    case 53:
+    case 54:
+    case 57:
+      return {RecordLayout::FourInt32TenThousandths, 20};
+    case 50:
+    case 80:
+    case 81:
+      return {RecordLayout::EightInt16, 20};
+    case 2:
+      return {RecordLayout::TwoInt16, 14};
+    case 4:
+      return {RecordLayout::FourInt16, 14};
+    default:
+      return {showDewPoint ? RecordLayout::Int32ThreeInt16DewPoint : RecordLayout::Int32ThreeInt16, 14};
+  }
+}
+
+RecordFormat manualRecordFormat(int modelCode, bool showDewPoint) {
+  switch (modelCode) {
+    case 2:
+      return {RecordLayout::TwoInt16, kManualRecordLength};
+    case 4:
+      return {RecordLayout::FourInt16, kManualRecordLength};
+    default:
+      return {showDewPoint ? RecordLayout::Int32ThreeInt16DewPoint : RecordLayout::Int32ThreeInt16,
+              kManualRecordLength};
+  }
+}
+
+void decodeRecordValues(RecordLayout layout, std::span<const std::uint8_t> r, const LogDataSet& data,
+                        SampleRow& row) {
+  row.fill(0.0f);
+  switch (layout) {
+    case RecordLayout::FourInt32Hundredths:
+    case RecordLayout::FourInt32TenThousandths: {
+      const float divisor = layout == RecordLayout::FourInt32Hundredths ? 100.0f : 10000.0f;
+      for (int i = 0; i < 4; ++i) row[i] = scaled(readI32(r, 4 + 4 * i), divisor);
+      break;
+    }
+    case RecordLayout::EightInt16:
+      for (int i = 0; i < 8; ++i) row[i] = scaled(readI16(r, 4 + 2 * i), 10.0f);
+      break;
+    case RecordLayout::TwoInt16:
+      row[0] = scaled(readI16(r, 4), 10.0f);
+      row[1] = scaled(readI16(r, 8), 10.0f);
+      break;
+    case RecordLayout::FourInt16:
+      row[0] = scaled(readI16(r, 4), 10.0f);
+      row[1] = scaled(readI16(r, 8), 10.0f);
+      row[2] = scaled(readI16(r, 10), 10.0f);
+      row[3] = scaled(readI16(r, 12), 10.0f);
+      break;
+    case RecordLayout::Int32ThreeInt16:
+      row[0] = scaled(readI32(r, 4), 10.0f);
+      row[1] = scaled(readI16(r, 8), 10.0f);
+      row[2] = scaled(readI16(r, 10), 10.0f);
+      row[3] = scaled(readI16(r, 12), 10.0f);
+      break;
+    case RecordLayout::Int32ThreeInt16DewPoint:
+      row[0] = scaled(readI32(r, 4), 10.0f);
+      row[1] = scaled(readI16(r, 8), 10.0f);
+      row[2] = computeDewPoint(data, row[1], row[0]);
+      row[3] = scaled(readI16(r, 10), 10.0f);
+      row[4] = scaled(readI16(r, 12), 10.0f);
+      row[5] = computeDewPoint(data, row[4], row[3]);
+      break;
+  }
+}
+
+namespace {
+
+// Decodes the records of the package at offset; returns false when decoding of the buffer must stop.
+bool decodeRecords(std::span<const std::uint8_t> buffer, std::size_t offset, int count, RecordFormat format,
+                   bool correctStamps, LogDataSet& data, PackageProgress& progress) {
+  const auto length = static_cast<std::size_t>(format.length);
+  for (int k = 0; k < count; ++k) {
+    const std::size_t at = offset + kPackageHeader + static_cast<std::size_t>(k) * length;
+    if (at + length > buffer.size()) return false;
+    if (data.sampleCount >= kMaxSamples) {
+      progress.truncated = true;
+      return false;
+    }
+    const auto record = buffer.subspan(at, length);
+    PackedStamp stamp = PackedStamp::read(record.first<4>());
+    if (correctStamps) stamp = stamp.corrected();
+    data.timeStamps[data.sampleCount] = stamp.format();
+    decodeRecordValues(format.layout, record, data, data.sampleValues[data.sampleCount]);
+    ++data.sampleCount;
+  }
+  return true;
+}
+
+}  // namespace
+
+namespace {
+
+// Decodes the package at offset; returns the offset of the next package, or nothing when decoding of
+// the buffer ends here.
+std::optional<std::size_t> decodePackage(std::span<const std::uint8_t> buffer, std::size_t offset,
+                                         RecordFormat format, bool correctStamps, LogDataSet& data,
+                                         PackageProgress& progress) {
+  if (offset + kPackageHeader > buffer.size()) return std::nullopt;
+  progress.packageTotal = readU16(buffer, offset + 16);
+  const int number = readU16(buffer, offset + 18);
+  if (number <= progress.packageCounter) return std::nullopt;
+  progress.packageCounter = number;
+  const int count = buffer[offset + 20];
+  if (count == 0) return std::nullopt;
+  if (!decodeRecords(buffer, offset, count, format, correctStamps, data, progress)) return std::nullopt;
+  return offset + kPackageHeader + static_cast<std::size_t>(count) * format.length + kPackageTail;
+}
+
+}  // namespace
+
+void decodePackets(std::span<const std::uint8_t> buffer, RecordFormat format, LogDataSet& data,
+                   PackageProgress& progress) {
+  std::optional<std::size_t> offset = 0;
+  while (offset && *offset < buffer.size()) offset = decodePackage(buffer, *offset, format, false, data, progress);
+}
+
+void decodeManualPackage(std::span<const std::uint8_t> buffer, RecordFormat format, LogDataSet& data,
+                         PackageProgress& progress) {
+  decodePackage(buffer, 0, format, true, data, progress);
+}
+
+}  // namespace ardeno

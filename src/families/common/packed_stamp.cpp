@@ -1,0 +1,43 @@
+#include "families/common/packed_stamp.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace ardeno {
+
+PackedStamp PackedStamp::unpack(std::uint32_t w) {
+  PackedStamp s;
+  s.second = static_cast<int>(w & 0x3F);
+  s.minute = static_cast<int>((w >> 6) & 0x3F);
+  s.hour = static_cast<int>((w >> 12) & 0x1F);
+  s.day = static_cast<int>((w >> 17) & 0x1F);
+  s.month = static_cast<int>((w >> 22) & 0x0F);
+  s.year = static_cast<int>((w >> 26) & 0x3F);
+  return s;
+}
+
+PackedStamp PackedStamp::read(std::span<const std::uint8_t, 4> b) {
+  return unpack(static_cast<std::uint32_t>(b[0]) | static_cast<std::uint32_t>(b[1]) << 8 |
+                static_cast<std::uint32_t>(b[2]) << 16 | static_cast<std::uint32_t>(b[3]) << 24);
+}
+
+PackedStamp PackedStamp::corrected() const {
+  PackedStamp s = *this;
+  if (s.year > 99) s.year = 20;
+  if (s.month == 0 || s.month > 12) s.month = 1;
+  if (s.day == 0 || s.day > 31) s.day = 1;
+  if (s.hour > 24) s.hour = 0;
+  if (s.minute > 59) s.minute = 0;
+  if (s.second > 59) s.second = 0;
+  return s;
+}
+
+TimeStamp PackedStamp::format() const {
+  char text[32];
+  std::snprintf(text, sizeof text, "20%02d%02d%02d%02d%02d%02d", year, month, day, hour, minute, second);
+  TimeStamp stamp;
+  std::memcpy(stamp.data(), text, stamp.size());
+  return stamp;
+}
+
+}  // namespace ardeno

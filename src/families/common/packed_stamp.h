@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "logdata/log_data_set.h"
+
+namespace ardeno {
+
+// The loggers pack a record's time into one little-endian 32-bit word: 6 bits each for second and
+// minute, 5 for hour and day, 4 for month and 6 for the year after 2000.
+struct PackedStamp {
+  int year = 0;  // years after 2000
+  int month = 0;
+  int day = 0;
+  int hour = 0;
+  int minute = 0;
+  int second = 0;
+
+  static PackedStamp unpack(std::uint32_t word);
+  static PackedStamp read(std::span<const std::uint8_t, 4> bytes);
+
+  // Manual records may carry an unset clock; these replace impossible fields with the first valid
+  // value so the sample still sorts into a real day.
+  PackedStamp corrected() const;
+
+  // "20YYMMDDhhmmss": every field fits two digits because of the bit widths.
+  TimeStamp format() const;
+};
+
+}  // namespace ardeno
