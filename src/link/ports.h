@@ -11,6 +11,17 @@ namespace ardeno {
 // The link controller meets the world through these three small interfaces. Each has a real
 // implementation (termios, QTimer / a poll loop, Qt dialogs or terminal prompts) and a test one.
 
+// ---- Hand-over to the controller's thread ---------------------------------------------------
+// A transport that reads on a thread of its own hands every block and port error to the
+// controller's thread through post(). The CLI and the tests use the poll loop of event_loop.h;
+// the desktop program queues the function on the Qt event loop. post() may be called from any
+// thread; the function runs later on the controller's thread, in posting order.
+class EventPoster {
+ public:
+  virtual ~EventPoster() = default;
+  virtual void post(std::function<void()> fn) = 0;
+};
+
 // ---- Transport -------------------------------------------------------------------------------
 // Delivers received blocks (split by a 130 ms quiet gap, at most 1536 bytes, one-byte reads
 // dropped) and port errors on the controller's thread.
@@ -26,6 +37,8 @@ class Transport {
   virtual ~Transport() = default;
   virtual void setListener(TransportListener* listener) = 0;
   // Opens the device at the given rate (8N1, RTS asserted, no flow control) and starts reading.
+  // Closes a previously open device first. False (and nothing reported) when it cannot be opened;
+  // a failure after opening arrives as onPortError().
   virtual bool open(const std::string& devicePath, int baud) = 0;
   // Purges unread input, then writes the frame.
   virtual bool write(std::span<const std::uint8_t> frame) = 0;

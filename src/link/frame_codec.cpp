@@ -1,0 +1,89 @@
+#include "link/frame_codec.h"
+
+#include <algorithm>
+
+namespace ardeno {
+
+namespace {
+
+constexpr std::size_t kCheckFromEnd = 5;  // the check byte sits at n - 5
+
+void writeEnvelope(LinkState& link, const DeviceAddress& address, std::uint8_t command, std::size_t length) {
+  std::copy(kFrameHeader.begin(), kFrameHeader.end(), link.txBuffer.begin());
+  std::copy(address.begin(), address.end(), link.txBuffer.begin() + kAddressOffset);
+  link.txBuffer[kCommandOffset] = command;
+  std::copy(kFrameTrailer.begin(), kFrameTrailer.end(), link.txBuffer.begin() + (length - kFrameTrailer.size()));
+  link.txLength = length;
+}
+
+void sealCheckByte(LinkState& link) {
+  std::span<const std::uint8_t> frame(link.txBuffer.data(), link.txLength);
+  link.txBuffer[link.txLength - kCheckFromEnd] = frameCheckByte(frame);
+}
+
+}  // namespace
+
+std::uint8_t frameCheckByte(std::span<const std::uint8_t> frame) {
+  if (frame.size() < kAddressOffset + kCheckFromEnd) return 0;
+  std::uint8_t check = 0;
+  for (std::size_t i = kAddressOffset; i + kCheckFromEnd < frame.size(); ++i) check ^= frame[i];
+  return check;
+}
+
+bool buildFrame(LinkState& link, std::uint8_t command, std::span<const std::uint8_t> parameters) {
+  const std::size_t length = kEnvelopeLength + parameters.size();
+  if (length > kMaxFrameLength) return false;
+  link.txBuffer.fill(0);
+  writeEnvelope(link, link.deviceAddress, command, length);
+  std::copy(parameters.begin(), parameters.end(), link.txBuffer.begin() + kParameterOffset);
+  sealCheckByte(link);
+  return true;
+}
+
+void buildCommandFrame(LinkState& link, std::uint8_t command) { buildFrame(link, command, {}); }
+
+void buildIdentifyFrame(LinkState& link) {
+  // Sent before any address is known, so the address bytes are zero.
+  link.txBuffer.fill(0);
+  writeEnvelope(link, DeviceAddress{}, cmd::kIdentify, kPlainFrameLength);
+  sealCheckByte(link);
+}
+
+void buildClockFrame(LinkState& link, const std::tm& localTime) {
+  const int year = localTime.tm_year + 1900;
+  const std::array<std::uint8_t, 8> parameters = {
+      0x01,
+      toPackedBcd(localTime.tm_sec),
+      toPackedBcd(localTime.tm_min),
+      toPackedBcd(localTime.tm_hour),
+      toPackedBcd(localTime.tm_mday),
+      toPackedBcd(localTime.tm_mon + 1),
+      toPackedBcd(year / 100),
+      toPackedBcd(year % 100),
+  };
+  buildFrame(link, cmd::kSetClock, parameters);
+}
+
+void buildClockFrame(LinkState& link) {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  buildClockFrame(link, local);
+}
+
+void buildRealtimeFrame(LinkState& link) {
+  buildCommandFrame(link, cmd::kRealtime);
+  if (link.loggerType == 7) link.txBuffer[link.txLength - kCheckFromEnd] = kType7RealtimeCheckByte;
+}
+
+bool checkReply(std::span<const std::uint8_t> block) {
+  if (block.size() > kUncheckedBlockLength) return true;
+  if (block.size() < kAddressOffset + kCheckFromEnd) return false;
+  return frameCheckByte(block) == block[block.size() - kCheckFromEnd];
+}
+
+bool checkReply(const LinkState& link) {
+  return checkReply(std::span<const std::uint8_t>(link.rxBuffer.data(), std::min(link.rxCount, link.rxBuffer.size())));
+}
+
+}  // namespace ardeno
