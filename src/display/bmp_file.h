@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace ardeno {
+
+// The file name the bitmap export writes to: ".bmp" is appended unless the name already ends with
+// exactly ".bmp" (lower case) after at least one other character.
+std::string bmpFileName(const std::string& chosen);
+
+// Bytes of one pixel row in a 16-bit bitmap file: two per pixel, padded to a multiple of four.
+std::size_t bmpRowBytes(int width);
+
+// Writes a 16 bits-per-pixel (5-5-5) uncompressed Windows bitmap, rows bottom-up. `pixels` holds
+// `height` rows of 0xAARRGGBB values, top row first, `stride` values apart. Returns false when the
+// file cannot be created or written; a file that could not be created is left untouched.
+bool writeBmp16(const std::string& path, int width, int height, const std::uint32_t* pixels,
+                std::size_t stride);
+
+}  // namespace ardeno

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QPainter>
+#include <QRectF>
+#include <QString>
+
+#include "display/chart/chart_renderer.h"
+#include "logdata/log_data_set.h"
+
+namespace ardeno::chart {
+
+// Sizes shared by the header and the chart area, in device pixels.
+struct Geometry {
+  QRect client;
+  double left = 0, top = 0, right = 0, bottom = 0;
+  double width = 0, height = 0;
+  double sx = 1, sy = 1;      // printer scale; multiplies pen widths and small offsets ("units")
+  double headerHeight = 0;    // Hh
+  int headerBottom = 0;       // yh
+  int headerRows = 0;         // n
+  double rowHeight = 0;       // r
+  int chartTop = 0;           // yc
+  double chartHeight = 0;     // H'
+  double column = 0;          // c, a seventh of the width
+
+  double ux(double units) const { return units * sx; }
+  double uy(double units) const { return units * sy; }
+  int penWidth(double units) const;
+};
+
+Geometry makeGeometry(const LogDataSet& data, const ChartTarget& target);
+
+enum class Align { Near, Centre, Far };
+
+// Lines end on whole pixels: coordinates are truncated, never rounded.
+void drawTruncatedLine(QPainter& painter, double x1, double y1, double x2, double y2);
+void drawBoxText(QPainter& painter, const QRectF& box, const QString& text, Align horizontal,
+                 Align vertical);
+
+// "YYYY-MM-DD hh:mm:ss", "hh:mm:ss" and "YYYY-MM-DD" of a 14-digit time stamp.
+QString stampDateTimeText(const TimeStamp& stamp);
+QString stampTimeText(const TimeStamp& stamp);
+QString stampDateText(const TimeStamp& stamp);
+
+}  // namespace ardeno::chart

@@ -1,0 +1,75 @@
+#include "display/chart/curve_painter.h"
+
+#include <QPen>
+#include <algorithm>
+
+namespace ardeno::chart {
+
+namespace {
+
+void collectPlainLines(const std::vector<QPoint>& points, std::vector<QLine>& lines) {
+  for (std::size_t i = 0; i + 1 < points.size(); ++i) lines.emplace_back(points[i], points[i + 1]);
+}
+
+// Neighbouring samples on the same column are joined by vertical lines on that column, and a chain
+// of them covers exactly the pixels of one line from the chain's lowest to its highest point.
+void collectColumnSpanLines(const std::vector<QPoint>& points, std::vector<QLine>& lines) {
+  std::size_t i = 0;
+  while (i < points.size()) {
+    const int x = points[i].x();
+    int low = points[i].y();
+    int high = low;
+    std::size_t last = i;
+    while (last + 1 < points.size() && points[last + 1].x() == x) {
+      ++last;
+      low = std::min(low, points[last].y());
+      high = std::max(high, points[last].y());
+    }
+    if (last > i) lines.emplace_back(x, low, x, high);
+    if (last + 1 < points.size()) lines.emplace_back(points[last], points[last + 1]);
+    i = last + 1;
+  }
+}
+
+}  // namespace
+
+CurvePainter::CurvePainter(QPainter& target, const QRect& area, CurvePath path)
+    : target_(target), area_(area), path_(path) {}
+
+void CurvePainter::draw(const std::vector<QPoint>& points, QRgb colour, int penWidth) {
+  if (points.size() < 2 || area_.isEmpty()) return;
+  lines_.clear();
+  if (path_ == CurvePath::Plain) {
+    collectPlainLines(points, lines_);
+  } else {
+    collectColumnSpanLines(points, lines_);
+  }
+
+  int minX = points[0].x(), maxX = minX, minY = points[0].y(), maxY = minY;
+  for (const QPoint& p : points) {
+    minX = std::min(minX, p.x());
+    maxX = std::max(maxX, p.x());
+    minY = std::min(minY, p.y());
+    maxY = std::max(maxY, p.y());
+  }
+  const int margin = penWidth + 1;
+  const QRect dirty =
+      QRect(QPoint(minX - margin, minY - margin), QPoint(maxX + margin, maxY + margin)).intersected(area_);
+  if (dirty.isEmpty()) return;
+
+  if (layer_.size() != area_.size()) layer_ = QImage(area_.size(), QImage::Format_ARGB32_Premultiplied);
+  const QRect dirtyInLayer = dirty.translated(-area_.topLeft());
+  {
+    QPainter layer(&layer_);
+    layer.setCompositionMode(QPainter::CompositionMode_Source);
+    layer.fillRect(dirtyInLayer, Qt::transparent);
+    layer.setRenderHint(QPainter::Antialiasing, false);
+    layer.setPen(QPen(QColor::fromRgba(colour), penWidth));
+    layer.setClipRect(dirtyInLayer);
+    layer.translate(-area_.topLeft());
+    layer.drawLines(lines_.data(), static_cast<int>(lines_.size()));
+  }
+  target_.drawImage(dirty.topLeft(), layer_, dirtyInLayer);
+}
+
+}  // namespace ardeno::chart
