@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QDockWidget>
+#include <QMainWindow>
+#include <QMap>
+#include <functional>
+
+namespace ardeno {
+
+// The docking panes of the main frame. Every pane exists from the start (so the saved layout knows
+// it) but its window is made the first time the pane is shown. Showing a pane through showPane()
+// hides the others, except the serial trace while the trace is on.
+class DockPanes {
+ public:
+  using Factory = std::function<QWidget*()>;
+
+  explicit DockPanes(QMainWindow* frame);
+
+  // The window a pane hosts, made on first showing.
+  void setFactory(int paneId, Factory factory);
+
+  QDockWidget* findPane(int paneId) const { return docks_.value(paneId, nullptr); }
+  QWidget* paneWindow(int paneId) const;
+  QList<int> paneIds() const { return order_; }
+  QList<int> visiblePaneIds() const;
+
+  void showPane(int paneId, bool traceEnabled);
+  void openPane(int paneId);  // shows it, leaving the others as they are
+  void closePane(int paneId);
+  void hideAll();
+
+ private:
+  void attachWindow(int paneId);
+
+  QMainWindow* frame_;
+  QMap<int, QDockWidget*> docks_;
+  QMap<int, Factory> factories_;
+  QList<int> order_;
+};
+
+}  // namespace ardeno

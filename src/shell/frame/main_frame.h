@@ -1,0 +1,137 @@
+#pragma once
+
+#include <QAction>
+#include <QMainWindow>
+#include <QMap>
+#include <QPointer>
+#include <QTimer>
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "families/common/pane_model.h"
+#include "link/link_controller.h"
+#include "link/link_state.h"
+#include "link/logger_config.h"
+#include "logdata/app_settings.h"
+#include "logdata/log_data_set.h"
+#include "shell/frame/dock_panes.h"
+#include "shell/frame/status_panes.h"
+
+namespace ardeno {
+
+class CCommProgressDlg;
+class CFileListPane;
+class CSerialTracePane;
+class SetupPane;
+class QtTimers;
+class QtEventPoster;
+class QtHost;
+class RecentFiles;
+class ChartArea;
+
+struct FrameOptions {
+  // Devices offered to Connect and to the Port dialog besides the discovered ones (the demo's
+  // simulated logger).
+  std::vector<PortEntry> extraPorts;
+  // Replaces port discovery altogether (tests point it at a pseudo-terminal).
+  PortLister portLister;
+};
+
+// The main window: menus, tool bar, status bar, docking panes and the chart; it owns the logger
+// link and routes every command to its handler, enabled by the rules the link core exposes.
+class CMainFrame : public QMainWindow {
+  Q_OBJECT
+ public:
+  static constexpr const char* kRealtimeCloseRefusal =
+      "Ardeno is reading data in realtiem mode, please stop it, and then exit the program.";
+
+  explicit CMainFrame(AppSettings& settings, FrameOptions options = {});
+  ~CMainFrame() override;
+
+  // Commands, as the menus and the tool bar run them.
+  QAction* action(int commandId) const { return actions_.value(commandId, nullptr); }
+  bool runCommand(int commandId);  // false when the command is disabled or unknown
+  void updateCommandStates();
+
+  // Parts, for the host and for tests.
+  AppSettings& settings() { return settings_; }
+  LinkState& linkState() { return linkState_; }
+  LoggerConfig& config() { return config_; }
+  LogDataSet& data() { return *data_; }
+  LinkController& link() { return *link_; }
+  DockPanes& panes() { return *panes_; }
+  StatusPanes& statusPanes() { return *statusPanes_; }
+  CCommProgressDlg* progressDialog() const { return progress_; }
+  CSerialTracePane* tracePane();
+  CFileListPane* fileListPane();
+  SetupPane* setupPane(int paneId);
+  QWidget* chartWidget() const;
+  QStringList recentFiles() const;
+
+  // What the host asks of the window.
+  void showPane(int paneId);
+  void hideAllPanes() { panes_->hideAll(); }
+  void reloadPane(int paneId);
+  void redrawChart(ChartTitle title);
+  void refreshFileList();
+  void setStatusText(int statusPane, const QString& text);
+  void traceFrame(std::span<const std::uint8_t> bytes, bool sent);
+
+  // Opens a log file as the current document (file list, Open, recent list, command line, drop).
+  bool openLogFile(const QString& path);
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+
+ private:
+  struct Command {
+    std::function<bool()> enabled;
+    std::function<void()> run;
+  };
+
+  void createActions();
+  void createMenus();
+  void createToolBar();
+  void createPanes();
+  void defineCommands();
+  QAction* addAction(int id, const QString& text);
+  void setDocumentTitle(const QString& name);
+  std::vector<PortEntry> listPorts() const;
+  std::unique_ptr<PaneModel> makePaneModel(int paneId);
+
+  // Command handlers of the shell itself.
+  void toggleTrace();
+  void openFileDialog();
+  void saveFileDialog();
+  void showOptions();
+  void showPortDialog();
+  void openHelp();
+  void showDataFolderChanged();
+
+  AppSettings& settings_;
+  FrameOptions options_;
+  LinkState linkState_;
+  LoggerConfig config_;
+  std::unique_ptr<LogDataSet> data_;
+  std::unique_ptr<QtTimers> timers_;
+  std::unique_ptr<QtEventPoster> poster_;
+  std::unique_ptr<Transport> transport_;
+  std::unique_ptr<QtHost> host_;
+  std::unique_ptr<LinkController> link_;
+  std::map<int, std::unique_ptr<PaneModel>> paneModels_;
+
+  std::unique_ptr<DockPanes> panes_;
+  std::unique_ptr<StatusPanes> statusPanes_;
+  std::unique_ptr<RecentFiles> recent_;
+  CCommProgressDlg* progress_ = nullptr;
+  ChartArea* chart_ = nullptr;
+  QMap<int, QAction*> actions_;
+  QMap<int, Command> commands_;
+  QTimer* commandUpdate_ = nullptr;
+};
+
+}  // namespace ardeno

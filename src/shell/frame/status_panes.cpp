@@ -1,0 +1,71 @@
+#include "shell/frame/status_panes.h"
+
+#include <QStyle>
+
+#include "shell/frame/command_ids.h"
+
+namespace ardeno {
+
+namespace {
+
+struct PaneSpec {
+  int id;
+  const char* text;
+  int width;  // 0: stretch over the remaining width
+  QColor colour;
+};
+
+const QColor kDefault;
+
+const PaneSpec kPanes[] = {
+    {status::kIcon, "", 24, kDefault},
+    {status::kTime, " Time", 130, kDefault},
+    {137, " ---", 70, QColor(0, 0, 255)},
+    {138, " ---", 70, QColor(255, 0, 0)},
+    {145, " ---", 70, QColor(10, 0, 0)},
+    {157, "---", 70, QColor(245, 216, 75)},
+    {160, "---", 70, QColor(128, 64, 128)},
+    {161, "---", 70, QColor(255, 0, 255)},
+    {162, "---", 70, QColor(0, 255, 255)},
+    {163, "---", 70, QColor(255, 128, 0)},
+    {status::kMaker, "Vireo Instruments", 0, kDefault},
+};
+
+}  // namespace
+
+StatusPanes::StatusPanes(QStatusBar* bar) {
+  bar->setObjectName("statusBar59393");
+  for (const PaneSpec& spec : kPanes) {
+    auto* label = new QLabel(QString::fromLatin1(spec.text), bar);
+    label->setObjectName(QString("statusPane%1").arg(spec.id));
+    label->setFrameShape(QFrame::StyledPanel);
+    label->setFrameShadow(QFrame::Sunken);
+    if (spec.colour.isValid()) {
+      QPalette palette = label->palette();
+      palette.setColor(QPalette::WindowText, spec.colour);
+      label->setPalette(palette);
+    }
+    if (spec.id == status::kIcon) {
+      const int side = bar->style()->pixelMetric(QStyle::PM_SmallIconSize);
+      label->setPixmap(bar->style()->standardIcon(QStyle::SP_DriveHDIcon).pixmap(side, side));
+    }
+    if (spec.width > 0) {
+      label->setMinimumWidth(spec.width);
+      bar->addPermanentWidget(label);
+    } else {
+      label->setMinimumWidth(120);
+      bar->addPermanentWidget(label, 1);
+    }
+    panes_.insert(spec.id, label);
+    order_.append(spec.id);
+  }
+}
+
+bool StatusPanes::setText(int paneId, const QString& text) {
+  QLabel* label = pane(paneId);
+  if (label == nullptr) return false;
+  label->setText(text);
+  return true;
+}
+
+}  // namespace ardeno
