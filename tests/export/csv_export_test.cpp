@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "display/export/csv_export.h"
+
+namespace ardeno {
+namespace {
+
+// Two channels (temperature, humidity) with one decimal, as a type-2 logger delivers them.
+LogDataSet twoChannelLog() {
+  LogDataSet data;
+  std::memcpy(data.loggerName.data(), "Cold room", 9);
+  std::memcpy(data.serialNumber.data(), "1234567890", 10);
+  data.channelCount = 2;
+  data.channelUnit = {"oC", "%RH"};
+  data.channelDecimals = {1, 1};
+  data.channelShown = {1, 0};  // hidden channels are exported all the same
+  data.sampleCount = 2;
+  std::memcpy(data.timeStamps[0].data(), "20240305143015", kStampLength);
+  std::memcpy(data.timeStamps[1].data(), "20240305144515", kStampLength);
+  data.sampleValues[0] = {21.5f, 45.0f};
+  data.sampleValues[1] = {-3.25f, 100.0f};
+  return data;
+}
+
+std::string csvText(const LogDataSet& data, bool excelComma, char separator = ',') {
+  std::ostringstream out;
+  writeCsv(out, data, excelComma, separator);
+  return out.str();
+}
+
+TEST(CsvExport, WholeFileByteForByte) {
+  EXPECT_EQ(csvText(twoChannelLog(), false),
+            "Logger Name:,Cold room\r\n"
+            "Serial Number:,1234567890\r\n"
+            "Logs Amount:,2\r\n"
+            "SN,DATE,TIME,oC,%RH\r\n"
+            "1,2024-03-05,14:30:15,21.5,45.0\r\n"
+            "2,2024-03-05,14:45:15,-3.2,100.0\r\n");
+}
+
+TEST(CsvExport, ExcelCommaOptionKeepsTheDecimalPointInCsv) {
+  const std::string text = csvText(twoChannelLog(), true);
+  EXPECT_NE(text.find("1,2024-03-05,14:30:15,21.5,45.0\r\n"), std::string::npos);
+}
+
+TEST(CsvExport, ValueFormatsByDecimalsAndOption) {
+  struct Case {
+    float value;
+    int decimals;
+    bool excelComma;
+    char separator;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {5.0f, 0, false, ',', ",  5"},      // width 3 pads with blanks
+      {5.0f, 0, true, ',', ",5"},         // the comma form has no width
+      {21.456f, 2, false, ',', ",21.46"},
+      {1.0f, 3, false, ',', ",1.000"},
+      {7.25f, 1, false, ',', ",7.2"},     // ties of the binary value round to even, as printf does
+      {7.5f, 9, false, ',', ",  8"},      // decimals outside 0..3 print none
+      {21.5f, 1, true, '\t', "\t21,5"},   // other separators get the decimal comma
+      {21.5f, 1, true, ' ', " 21,5"},
+      {-0.5f, 1, false, ',', ",-0.5"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(formatExportValue(c.value, c.decimals, c.excelComma, c.separator), c.expected)
+        << c.value << " with " << c.decimals << " decimals";
+  }
+}
+
+// The writer avoids printf so that a process locale with a decimal comma cannot change the file; its
+// digits must still be exactly those of the C locale's "%3.Nf".
+TEST(CsvExport, DigitsMatchPrintfInTheCLocale) {
+  std::uint32_t seed = 12345;
+  for (int n = 0; n < 20000; ++n) {
+    seed = seed * 1664525u + 1013904223u;
+    const float value = static_cast<float>(static_cast<std::int32_t>(seed)) / 997.0f;
+    const int decimals = n % 4;
+    char expected[64];
+    std::snprintf(expected, sizeof expected, ",%3.*f", decimals, static_cast<double>(value));
+    ASSERT_EQ(formatExportValue(value, decimals, false, ','), expected) << value;
+  }
+}
+
+TEST(CsvExport, NamedChannelsInTheHeader) {
+  LogDataSet data = twoChannelLog();
+  data.modelCode = 39;
+  data.channelName = {"Inside", "Outside"};
+  EXPECT_NE(csvText(data, false).find("SN,DATE,TIME,Inside-oC,Outside-%RH\r\n"), std::string::npos);
+  data.modelCode = 2;
+  EXPECT_NE(csvText(data, false).find("SN,DATE,TIME,oC,%RH\r\n"), std::string::npos);
+}
+
+TEST(CsvExport, EmptyLogWritesNothing) {
+  LogDataSet data = twoChannelLog();
+  data.sampleCount = 0;
+  EXPECT_EQ(csvText(data, false), "");
+}
+
+TEST(CsvExport, FileIsWrittenOrTheFailureReported) {
+  const std::string path = ::testing::TempDir() + "csv_export_test.csv";
+  const CsvResult written = writeCsvFile(path, twoChannelLog(), false);
+  EXPECT_TRUE(written.ok);
+  EXPECT_EQ(written.message, "Save logs to " + path + " successfully!");
+  std::ifstream in(path, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), csvText(twoChannelLog(), false));
+  std::remove(path.c_str());
+
+  const CsvResult failed = writeCsvFile("/nonexistent-folder/out.csv", twoChannelLog(), false);
+  EXPECT_FALSE(failed.ok);
+  EXPECT_EQ(failed.message, "Failed to save to excel file.");
+}
+
+}  // namespace
+}  // namespace ardeno
