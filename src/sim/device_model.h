@@ -1,0 +1,70 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "link/link_state.h"
+
+namespace ardeno::sim {
+
+// Faults a simulated logger can show, from request number `faultFrom` on.
+enum class Fault {
+  None,
+  Silent,        // no reply at all
+  BadCheckByte,  // the reply's check byte is wrong
+  WrongLength,   // the reply is longer than it should be (its check byte is right)
+  Vanish,        // the device disappears instead of answering (the pseudo-terminal closes)
+};
+
+struct DeviceOptions {
+  int loggerType = 1;
+  int modelCode = 4;
+  int baud = 19200;              // the one rate the logger understands
+  std::size_t identifyLength = 0;  // 0: the length that names loggerType (22 when none does)
+  std::uint8_t status = 1;       // identify status, 1 = ready
+  std::string serial = "SIM0000001";
+  std::array<std::uint8_t, 4> limitBytes = {30, 0xF6, 80, 10};  // bytes 42..45 of a 51-byte reply
+  Fault fault = Fault::None;
+  int faultFrom = 1;  // 1 = the first request
+};
+
+// One simulated logger. The identify request is answered here for every logger type; a family
+// derives from this class and answers its own commands in answerCommand().
+class DeviceModel {
+ public:
+  explicit DeviceModel(DeviceOptions options);
+  virtual ~DeviceModel() = default;
+
+  // The reply bytes to one request frame; empty when the logger stays silent.
+  std::vector<std::uint8_t> answer(std::span<const std::uint8_t> request);
+
+  const DeviceOptions& options() const { return options_; }
+  DeviceAddress address() const;
+  std::size_t identifyLength() const;
+
+ protected:
+  // Every request other than identify; the plain logger does not understand any.
+  virtual std::vector<std::uint8_t> answerCommand(std::span<const std::uint8_t> request);
+
+  // A reply of this logger: header, address, code, payload, check byte, trailer.
+  std::vector<std::uint8_t> replyFrame(std::uint8_t code, std::span<const std::uint8_t> payload) const;
+
+ private:
+  std::vector<std::uint8_t> identifyReply() const;
+
+  DeviceOptions options_;
+};
+
+// Applies a reply fault to a reply; Silent and Vanish are the server's business.
+std::vector<std::uint8_t> applyReplyFault(Fault fault, std::vector<std::uint8_t> reply);
+
+// The device model for a logger type (device_factory.cpp holds the table; each family adds its
+// row). Types without a row get the plain DeviceModel, which only identifies itself.
+std::unique_ptr<DeviceModel> makeDeviceModel(const DeviceOptions& options);
+
+}  // namespace ardeno::sim

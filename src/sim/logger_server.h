@@ -1,0 +1,46 @@
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "sim/device_model.h"
+#include "sim/pty_port.h"
+
+namespace ardeno::sim {
+
+// Serves one simulated logger on a pseudo-terminal: every request arriving at the logger's rate
+// gets the device model's answer; a request at another rate is not understood and gets none.
+class LoggerServer {
+ public:
+  explicit LoggerServer(std::unique_ptr<DeviceModel> device);
+  ~LoggerServer();
+  LoggerServer(const LoggerServer&) = delete;
+  LoggerServer& operator=(const LoggerServer&) = delete;
+
+  const std::string& path() const { return port_.path(); }
+
+  // Serving on a thread of its own (tests) or on the caller's thread until stop() (the program).
+  void start();
+  void serve();
+  void stop();
+
+  // Raw bytes from the logger's side, outside any exchange.
+  bool sendRaw(std::span<const std::uint8_t> bytes) { return port_.write(bytes); }
+
+  int requestsUnderstood() const { return requests_; }  // those that arrived at the logger's rate
+  bool vanished() const { return vanished_; }
+
+ private:
+  void handle(const std::vector<std::uint8_t>& request);
+
+  std::unique_ptr<DeviceModel> device_;
+  PtyPort port_;
+  std::thread thread_;
+  std::atomic<bool> running_{false};
+  std::atomic<int> requests_{0};
+  std::atomic<bool> vanished_{false};
+};
+
+}  // namespace ardeno::sim

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "sim/device_model.h"
+
+namespace ardeno::sim {
+
+inline constexpr const char* kSimUsage =
+    "usage: ardeno-sim --type T --model M [--baud B] [--length 22|23|47|51] [--status S]\n"
+    "                  [--serial TEXT] [--fault silent|bad-check|wrong-length|vanish] [--fault-from N]\n";
+
+// The device options of a command line, or the error text.
+std::variant<DeviceOptions, std::string> parseDeviceOptions(const std::vector<std::string>& args);
+
+}  // namespace ardeno::sim
