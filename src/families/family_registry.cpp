@@ -1,12 +1,13 @@
 #include "families/family_registry.h"
 
+#include "families/alder/alder_family.h"
 #include "link/link_controller.h"
 
 namespace ardeno {
 
 void registerFamilies(LinkController& link) {
-  // One line per family, e.g. registerAlder(link);
-  static_cast<void>(link);
+  // One line per family.
+  registerAlder(link);
 }
 
 }  // namespace ardeno

@@ -332,6 +332,10 @@ void LinkController::finishDownloadByType() {
     case 21:
       if (total > 21) return finishWith(type);
       return noLogs();
+    case 1: case 9: case 12:
+      // Package downloads end themselves after the last package; the family reports a logger
+      // that never answered or fell silent part way.
+      return finishWith(type);
     default:
       break;
   }

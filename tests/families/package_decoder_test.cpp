@@ -126,20 +126,33 @@ TEST(DecodePackets, RepeatedPackageEndsTheBlockButKeepsItsTotal) {
   EXPECT_EQ(joinedProgress.packageCounter, 2);
 }
 
-TEST(DecodePackets, NeverReadsPastTheBlock) {
+TEST(DecodePackets, LeavesAnIncompletePackageForTheNextBlock) {
   const RecordFormat format = downloadRecordFormat(5, false);
-  // The header claims 200 records but only one follows: the one that is there is read, no more.
-  Bytes lying = package(kAddress, kPackageReply, 1, 1, {record14(packStamp(2025, 1, 1, 0, 0, 1), 5, 0, 0, 0)});
+  Bytes stream = kTwoRecordPackage;
+  const Bytes second = package(kAddress, kPackageReply, 2, 2, {record14(packStamp(2025, 1, 1, 0, 0, 1), 5, 0, 0, 0)});
+  stream[16] = 2;  // total 2
+  stream.insert(stream.end(), second.begin(), second.end());
+  // Cut inside the second package's records, then inside the first package's header.
+  for (std::size_t cut : {kTwoRecordPackage.size() + 25, std::size_t{10}}) {
+    auto data = emptyData();
+    PackageProgress progress;
+    const std::size_t used = decodePackets(std::span(stream).first(cut), format, *data, progress);
+    const std::size_t completeBytes = cut > kTwoRecordPackage.size() ? kTwoRecordPackage.size() : 0;
+    EXPECT_EQ(used, completeBytes) << "cut at " << cut;
+    EXPECT_EQ(data->sampleCount, completeBytes > 0 ? 2u : 0u);
+    Bytes rest(stream.begin() + static_cast<std::ptrdiff_t>(used), stream.end());
+    EXPECT_EQ(decodePackets(rest, format, *data, progress), rest.size());
+    EXPECT_EQ(data->sampleCount, 3u) << "cut at " << cut;
+    EXPECT_EQ(progress.packageCounter, 2);
+    EXPECT_FLOAT_EQ(data->sampleValues[2][0], 0.5f);
+  }
+  // A header that announces more records than ever arrive is never read past the buffer.
+  Bytes lying = second;
   lying[20] = 200;
   auto data = emptyData();
   PackageProgress progress;
-  decodePackets(lying, format, *data, progress);
-  EXPECT_EQ(data->sampleCount, 1u);
-  // A block shorter than a package header decodes nothing.
-  Bytes stub(kTwoRecordPackage.begin(), kTwoRecordPackage.begin() + 20);
-  decodePackets(stub, format, *data, progress);
-  EXPECT_EQ(data->sampleCount, 1u);
-  EXPECT_EQ(progress.packageCounter, 1);
+  EXPECT_EQ(decodePackets(lying, format, *data, progress), 0u);
+  EXPECT_EQ(data->sampleCount, 0u);
 }
 
 TEST(DecodePackets, StopsAtTheDataSetCapacityAndSaysSo) {

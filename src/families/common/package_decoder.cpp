@@ -1,6 +1,5 @@
 #include "families/common/package_decoder.h"
 
-#include <optional>
 
 #include "families/common/byte_reader.h"
 #include "families/common/packed_stamp.h"
@@ -95,58 +94,64 @@ void decodeRecordValues(RecordLayout layout, std::span<const std::uint8_t> r, co
 
 namespace {
 
-// Decodes the records of the package at offset; returns false when decoding of the buffer must stop.
-bool decodeRecords(std::span<const std::uint8_t> buffer, std::size_t offset, int count, RecordFormat format,
-                   bool correctStamps, LogDataSet& data, PackageProgress& progress) {
+void decodeRecords(std::span<const std::uint8_t> records, int count, RecordFormat format, bool correctStamps,
+                   LogDataSet& data, PackageProgress& progress) {
   const auto length = static_cast<std::size_t>(format.length);
   for (int k = 0; k < count; ++k) {
-    const std::size_t at = offset + kPackageHeader + static_cast<std::size_t>(k) * length;
-    if (at + length > buffer.size()) return false;
     if (data.sampleCount >= kMaxSamples) {
       progress.truncated = true;
-      return false;
+      return;
     }
-    const auto record = buffer.subspan(at, length);
+    const auto record = records.subspan(static_cast<std::size_t>(k) * length, length);
     PackedStamp stamp = PackedStamp::read(record.first<4>());
     if (correctStamps) stamp = stamp.corrected();
     data.timeStamps[data.sampleCount] = stamp.format();
     decodeRecordValues(format.layout, record, data, data.sampleValues[data.sampleCount]);
     ++data.sampleCount;
   }
-  return true;
 }
 
-}  // namespace
+enum class Step { Next, Incomplete, Stop };
 
-namespace {
-
-// Decodes the package at offset; returns the offset of the next package, or nothing when decoding of
-// the buffer ends here.
-std::optional<std::size_t> decodePackage(std::span<const std::uint8_t> buffer, std::size_t offset,
-                                         RecordFormat format, bool correctStamps, LogDataSet& data,
-                                         PackageProgress& progress) {
-  if (offset + kPackageHeader > buffer.size()) return std::nullopt;
+// Decodes the package at offset and moves offset past it.
+Step decodePackage(std::span<const std::uint8_t> buffer, std::size_t& offset, RecordFormat format,
+                   bool correctStamps, LogDataSet& data, PackageProgress& progress) {
+  if (offset + kPackageHeader > buffer.size()) return Step::Incomplete;
+  const int count = buffer[offset + 20];
+  const std::size_t recordBytes = static_cast<std::size_t>(count) * format.length;
+  if (count > 0 && offset + kPackageHeader + recordBytes + kPackageTail > buffer.size()) return Step::Incomplete;
   progress.packageTotal = readU16(buffer, offset + 16);
   const int number = readU16(buffer, offset + 18);
-  if (number <= progress.packageCounter) return std::nullopt;
+  if (number <= progress.packageCounter) return Step::Stop;
   progress.packageCounter = number;
-  const int count = buffer[offset + 20];
-  if (count == 0) return std::nullopt;
-  if (!decodeRecords(buffer, offset, count, format, correctStamps, data, progress)) return std::nullopt;
-  return offset + kPackageHeader + static_cast<std::size_t>(count) * format.length + kPackageTail;
+  if (count == 0) return Step::Stop;
+  decodeRecords(buffer.subspan(offset + kPackageHeader, recordBytes), count, format, correctStamps, data, progress);
+  offset += kPackageHeader + recordBytes + kPackageTail;
+  return Step::Next;
 }
 
 }  // namespace
 
-void decodePackets(std::span<const std::uint8_t> buffer, RecordFormat format, LogDataSet& data,
-                   PackageProgress& progress) {
-  std::optional<std::size_t> offset = 0;
-  while (offset && *offset < buffer.size()) offset = decodePackage(buffer, *offset, format, false, data, progress);
+std::size_t decodePackets(std::span<const std::uint8_t> buffer, RecordFormat format, LogDataSet& data,
+                          PackageProgress& progress) {
+  std::size_t offset = 0;
+  while (offset < buffer.size()) {
+    switch (decodePackage(buffer, offset, format, false, data, progress)) {
+      case Step::Next:
+        break;
+      case Step::Incomplete:
+        return offset;
+      case Step::Stop:
+        return buffer.size();
+    }
+  }
+  return offset;
 }
 
 void decodeManualPackage(std::span<const std::uint8_t> buffer, RecordFormat format, LogDataSet& data,
                          PackageProgress& progress) {
-  decodePackage(buffer, 0, format, true, data, progress);
+  std::size_t offset = 0;
+  decodePackage(buffer, offset, format, true, data, progress);
 }
 
 }  // namespace ardeno

@@ -42,14 +42,15 @@ struct PackageProgress {
 
 // The logger answers a download with numbered packages: a 21-byte header (total at 16, number at
 // 18, record count at 20), the records, then check byte and trailer. Several packages may lie back
-// to back in one block. A package whose number is not above the last one ends the block (the total
-// is still taken from it). Records that do not lie wholly inside the buffer are not read, and
-// samples stop at the data set's capacity.
-void decodePackets(std::span<const std::uint8_t> buffer, RecordFormat format, LogDataSet& data,
-                   PackageProgress& progress);
+// to back in one buffer. A package whose number is not above the last one ends the decoding of the
+// buffer (the total is still taken from it). Samples stop at the data set's capacity. Returns how
+// many bytes were used: a package that is not yet complete at the end of the buffer is left
+// unread, so that the caller can complete it with the next block.
+std::size_t decodePackets(std::span<const std::uint8_t> buffer, RecordFormat format, LogDataSet& data,
+                          PackageProgress& progress);
 
 // One manual package at the start of the buffer, with 15-byte records whose time stamps are
-// corrected for an unset clock.
+// corrected for an unset clock. An incomplete package is not read.
 void decodeManualPackage(std::span<const std::uint8_t> buffer, RecordFormat format, LogDataSet& data,
                          PackageProgress& progress);
 

@@ -1,0 +1,304 @@
+#include "families/alder/alder_family.h"
+
+#include <cstdio>
+#include <span>
+
+#include "families/alder/alder_pane.h"
+#include "families/alder/alder_records.h"
+#include "families/alder/alder_texts.h"
+#include "families/common/local_clock.h"
+#include "families/common/log_saving.h"
+#include "families/common/package_decoder.h"
+#include "families/common/package_download.h"
+#include "link/frame_codec.h"
+#include "link/link_controller.h"
+#include "logdata/derived.h"
+
+namespace ardeno {
+
+namespace {
+
+namespace text = alder_text;
+
+constexpr std::size_t kEmptyPackage = 21;
+constexpr std::size_t kEmptyManualPackage = 26;
+constexpr int kDeleteTimeoutMs = 1300;
+
+bool deletesAllAtOnce(int modelCode) { return modelCode == 50 || modelCode == 51 || modelCode == 53; }
+
+std::span<const std::uint8_t> block(LinkController& c, std::size_t count) {
+  return std::span<const std::uint8_t>(c.link().rxBuffer.data(), count);
+}
+
+void stopReplyTimer(LinkController& c, bool hideProgress) {
+  c.timers().stop(TimerId::Reply);
+  if (hideProgress) c.host().hideProgress();
+}
+
+void showFinalText(LinkController& c, const char* message) {
+  c.link().progressText = message;
+  c.host().updateMessageDialog(message, true);
+}
+
+void startPackageDownload(LinkController& c, std::uint8_t command) {
+  LinkState& link = c.link();
+  buildCommandFrame(link, command);
+  c.sendFrame();
+  link.packageCounter = 0;
+  link.packageTotal = 0;
+  link.downloadTruncated = false;
+  link.downloadBuffer.clear();
+  link.dataArrived = false;
+  link.receivedTotal = 0;
+  c.data().sampleCount = 0;
+}
+
+void onConfiguration(LinkController& c, std::size_t count) {
+  stopReplyTimer(c, true);
+  LinkState& link = c.link();
+  if (!alder::parseConfiguration(block(c, count), link.loggerType, c.config(), c.data())) {
+    c.host().openMessageDialog(text::kConfigLengthError, true);
+    return;
+  }
+  link.modelCode = c.data().modelCode;
+  c.host().reloadPane(kAlderPaneId);
+  const bool hasInputScaling = link.loggerType == 12 || (link.loggerType == 1 && (link.modelCode == 51 || link.modelCode == 53));
+  if (count != 99 && hasInputScaling && link.freshConnection) {
+    buildCommandFrame(link, cmd::kReadInputScaling);
+    c.sendFrame();
+    link.freshConnection = false;
+  }
+}
+
+void onWriteAcknowledged(LinkController& c, std::size_t count) {
+  stopReplyTimer(c, true);
+  const LinkState& link = c.link();
+  if (count != alder::kAckLength || link.rxBuffer[15] != 1) {
+    c.host().openMessageDialog(text::kWriteFailed, true);
+    return;
+  }
+  c.host().openMessageDialog(link.loggerType == 12 ? text::kWriteSucceeded12 : text::kWriteSucceeded, true);
+  if (c.settings().showDeleteAfterSync != 0) c.deleteLogs();
+}
+
+void onDownloadPackageReply(LinkController& c, std::size_t count) {
+  if (count <= 20) return;
+  if (count == kEmptyPackage) {
+    c.timers().stop(TimerId::Download);
+    c.link().expectedReply = 0;
+    showFinalText(c, text::kNoLogs);
+    return;
+  }
+  onDownloadPackage(c, count);
+}
+
+void onDeleteAcknowledged(LinkController& c, std::size_t count) {
+  stopReplyTimer(c, true);
+  if (count != alder::kAckLength) return;
+  c.host().openMessageDialog(c.link().rxBuffer[15] == 1 ? kSuccess : text::kDeleteFailed, true);
+}
+
+void onManualPackage(LinkController& c, std::size_t count) {
+  if (count <= 25) return;
+  stopReplyTimer(c, false);
+  if (count == kEmptyManualPackage) {
+    showFinalText(c, text::kNoManualLogs);
+    return;
+  }
+  LinkState& link = c.link();
+  PackageProgress progress{link.packageCounter, link.packageTotal, link.downloadTruncated};
+  decodeManualPackage(block(c, count), manualRecordFormat(c.data().modelCode, c.settings().showDewPoint != 0),
+                      c.data(), progress);
+  link.packageCounter = progress.packageCounter;
+  link.packageTotal = progress.packageTotal;
+  link.downloadTruncated = progress.truncated;
+  finishDownload(c);
+}
+
+void onManualDeleteAcknowledged(LinkController& c, std::size_t count) {
+  stopReplyTimer(c, true);
+  const char* message = count != alder::kAckLength        ? text::kManualDeleteWrongLength
+                        : c.link().rxBuffer[15] == 1 ? kSuccess
+                                                          : text::kManualDeleteFailed;
+  c.host().openMessageDialog(message, true);
+}
+
+void onRealtimeReading(LinkController& c, std::size_t count) {
+  LinkState& link = c.link();
+  LogDataSet& data = c.data();
+  const bool wide = link.loggerType == 12 && count == 37;
+  if (count != 31 && !wide) return;
+  if (wide && !link.realtimeActive) {
+    // A type-12 logger may start streaming readings by itself; the link follows it.
+    link.realtimeActive = true;
+    link.workState = kWorkStateRealtime;
+    data.sampleCount = 0;
+  }
+  if (data.sampleCount == 0) c.host().hideProgress();
+  const std::tm now = localNow();
+  if (data.sampleCount > 0 && link.realtimeDay != 0 && now.tm_mday != link.realtimeDay) {
+    // Each day of readings becomes a log file of its own.
+    saveDownloadedLog({data, c.settings(), c.host(), link.progressText, link.traceEnabled});
+    data.sampleCount = 0;
+    link.realtimeDay = 0;
+  } else {
+    link.realtimeDay = now.tm_mday;
+  }
+  if (data.sampleCount >= kMaxSamples) return;
+  SampleRow row{};
+  if (!alder::decodeRealtime(block(c, count), link.loggerType, link.modelCode, data, row)) return;
+  char stamp[32];
+  std::snprintf(stamp, sizeof stamp, "%4d%02d%02d%02d%02d%02d", now.tm_year + 1900, now.tm_mon + 1, now.tm_mday,
+                now.tm_hour, now.tm_min, now.tm_sec);
+  std::copy(stamp, stamp + kStampLength, data.timeStamps[data.sampleCount].begin());
+  data.sampleValues[data.sampleCount] = row;
+  ++data.sampleCount;
+  computeStatistics(data, c.settings());
+  c.host().redrawChart(ChartTitle::Realtime);
+}
+
+void onDeleteAllAcknowledged(LinkController& c) {
+  LinkState& link = c.link();
+  if (link.loggerType != 1 || deletesAllAtOnce(link.modelCode)) c.timers().stop(TimerId::Reply);
+  c.host().hideProgress();
+  c.host().openMessageDialog(link.rxBuffer[15] == 1 ? text::kDeleteAllSucceeded : text::kDeleteAllFailed, true);
+  link.expectedReply = 0;
+}
+
+}  // namespace
+
+void alderOnReply(LinkController& c, std::size_t count) {
+  LinkState& link = c.link();
+  if (count > link.rxBuffer.size()) return;
+  if (continuesPackage(link)) {
+    onDownloadPackage(c, count);
+    return;
+  }
+  if (count < kPlainFrameLength || !checkReply(block(c, count))) return;
+  const int type = link.loggerType;
+  switch (link.rxBuffer[kCommandOffset]) {
+    case replyCodeOf(cmd::kReadConfig):
+      onConfiguration(c, count);
+      break;
+    case replyCodeOf(cmd::kWriteConfig):
+      onWriteAcknowledged(c, count);
+      break;
+    case replyCodeOf(cmd::kDownload):
+      onDownloadPackageReply(c, count);
+      break;
+    case replyCodeOf(cmd::kDelete):
+      onDeleteAcknowledged(c, count);
+      break;
+    case replyCodeOf(cmd::kDownloadManual):
+      if (type == 1) onManualPackage(c, count);
+      break;
+    case replyCodeOf(cmd::kDeleteManual):
+      if (type == 1) onManualDeleteAcknowledged(c, count);
+      break;
+    case replyCodeOf(cmd::kRealtime):
+      onRealtimeReading(c, count);
+      break;
+    case replyCodeOf(cmd::kDeleteAll):
+      onDeleteAllAcknowledged(c);
+      break;
+    case replyCodeOf(cmd::kWriteInputScaling):
+      if (type == 12) stopReplyTimer(c, false);
+      break;
+    case replyCodeOf(cmd::kReadInputScaling):
+      if (type == 12) stopReplyTimer(c, true);
+      break;
+    default:
+      break;
+  }
+}
+
+void alderDownload(LinkController& c) {
+  startPackageDownload(c, cmd::kDownload);
+  c.link().expectedReply = replyCodeOf(cmd::kDownload);
+  c.armDownloadWatchdog(2);
+  c.host().openMessageDialog(text::kDownloading, false);
+}
+
+void alderDownloadType12(LinkController& c) {
+  startPackageDownload(c, cmd::kDownload);
+  c.link().expectedReply = replyCodeOf(cmd::kDownload);
+  c.armDownloadWatchdog(2);
+  c.host().openMessageDialog(text::kBeginDownload, false);
+}
+
+void alderDownloadManual(LinkController& c) {
+  startPackageDownload(c, cmd::kDownloadManual);
+  c.link().expectedReply = replyCodeOf(cmd::kDownloadManual);
+  c.armReplyTimeout(kDeleteTimeoutMs, 2);
+  c.host().openMessageDialog(text::kDownloadManual, false);
+}
+
+void alderDelete(LinkController& c) {
+  LinkState& link = c.link();
+  const std::uint8_t command = deletesAllAtOnce(link.modelCode) ? cmd::kDeleteAll : cmd::kDelete;
+  buildCommandFrame(link, command);
+  c.sendFrame();
+  link.expectedReply = replyCodeOf(command);
+  // The logger may be busy erasing its memory, so the request is repeated until it answers.
+  c.armReplyTimeout(kDeleteTimeoutMs, -1);
+  link.progressText = text::kDeleteAuto;
+  c.host().showProgress(text::kDeleteAuto);
+}
+
+void alderDeleteManual(LinkController& c) {
+  LinkState& link = c.link();
+  buildCommandFrame(link, cmd::kDeleteManual);
+  c.sendFrame();
+  link.expectedReply = replyCodeOf(cmd::kDeleteManual);
+  c.armReplyTimeout(kDeleteTimeoutMs, 2);
+  link.progressText = text::kDeleteManual;
+  c.host().showProgress(text::kDeleteManual);
+}
+
+void alderDeleteType12(LinkController& c) {
+  if (!c.host().askYesNo(text::kDeleteAllQuestion12, "Delete")) return;
+  LinkState& link = c.link();
+  buildCommandFrame(link, cmd::kDeleteAll);
+  c.sendFrame();
+  c.armReplyTimeout(kDeleteTimeoutMs, 0);
+  link.expectedReply = replyCodeOf(cmd::kDeleteAll);
+}
+
+void alderDownloadEnded(LinkController& c) { endStalledPackageDownload(c); }
+
+void writeAlderConfiguration(LinkController& c, const CPropertiesPane_Alder& pane) {
+  if (!c.host().askOkCancel(text::kSyncQuestion)) return;
+  if (const auto refusal = pane.validate()) {
+    c.host().openMessageDialog(*refusal, true);
+    return;
+  }
+  LinkState& link = c.link();
+  alder::buildWriteRequest(link, c.config(), c.data(), localNow());
+  c.sendFrame();
+  link.expectedReply = replyCodeOf(cmd::kWriteConfig);
+  c.armReplyTimeout(kConfigReplyTimeoutMs, 2);
+  link.progressText = text::kSynchronizing;
+  c.host().showProgress(text::kSynchronizing);
+}
+
+void registerAlder(LinkController& c) {
+  for (int type : {1, 9, 12}) {
+    FamilyHooks& row = c.family(type);
+    row.onReply = &alderOnReply;
+    row.finishDownload = &alderDownloadEnded;
+  }
+  FamilyHooks& type1 = c.family(1);
+  type1.download = &alderDownload;
+  type1.downloadManual = &alderDownloadManual;
+  type1.deleteLogs = &alderDelete;
+  type1.deleteManual = &alderDeleteManual;
+  FamilyHooks& type9 = c.family(9);
+  type9.download = &alderDownload;
+  type9.deleteLogs = &alderDelete;
+  type9.deleteManual = &alderDeleteManual;
+  FamilyHooks& type12 = c.family(12);
+  type12.download = &alderDownloadType12;
+  type12.deleteLogs = &alderDeleteType12;
+}
+
+}  // namespace ardeno

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstddef>
+
+namespace ardeno {
+
+class LinkController;
+class CPropertiesPane_Alder;
+
+// Fills the link's family rows of logger types 1, 9 and 12.
+void registerAlder(LinkController& link);
+
+// Every block received from a logger of type 1, 9 or 12.
+void alderOnReply(LinkController& link, std::size_t count);
+
+// Commands. The link has already asked the user (Auto/Manu, "Delete all logs?") where it must.
+void alderDownload(LinkController& link);        // automatic logs, types 1 and 9
+void alderDownloadManual(LinkController& link);  // manual logs, type 1
+void alderDelete(LinkController& link);          // automatic logs, types 1 and 9
+void alderDeleteManual(LinkController& link);
+void alderDownloadType12(LinkController& link);
+void alderDeleteType12(LinkController& link);
+void alderDownloadEnded(LinkController& link);   // the download watchdog found the logger silent
+
+// The pane's Write button: asks, validates the pane's entries, then sends the configuration.
+void writeAlderConfiguration(LinkController& link, const CPropertiesPane_Alder& pane);
+
+}  // namespace ardeno

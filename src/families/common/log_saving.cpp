@@ -1,0 +1,42 @@
+#include "families/common/log_saving.h"
+
+#include "logdata/log_file.h"
+#include "logdata/log_folder.h"
+
+namespace ardeno {
+
+namespace {
+
+bool saveAs(SaveContext& c, const std::string& fileName, bool createFolder, const char* failure) {
+  c.data.currentFileName = fileName;
+  const std::string path = logFilePath(c.settings.dataFolder, fileName);
+  if (createFolder) ensureLogFolder(c.settings.dataFolder);
+  c.progressText = "Save the logs to " + fileName + "...";
+  c.host.updateMessageDialog(c.progressText, false);
+  // A file that was opened but not completely written counts as a failure too: reporting it as
+  // saved would lose the download without a word.
+  if (!writeLogFile(c.data, path).ok()) {
+    c.progressText = failure;
+    c.host.openMessageDialog(failure, true);
+    return false;
+  }
+  c.data.currentFilePath = path;
+  c.host.hideAllPanes();
+  if (c.traceShown) c.host.showPane(kTracePane);
+  c.host.showPane(kFileListPane);
+  c.host.refreshFileList();
+  c.data.reloadMark = c.data.sampleCount + 1;
+  return true;
+}
+
+}  // namespace
+
+bool saveDownloadedLog(SaveContext context) {
+  return saveAs(context, downloadFileName(context.data), true, kSaveFailed);
+}
+
+bool saveConvertedLog(SaveContext context) {
+  return saveAs(context, convertedFileName(context.data), false, kConvertedSaveFailed);
+}
+
+}  // namespace ardeno

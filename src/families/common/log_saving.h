@@ -1,0 +1,37 @@
+#pragma once
+
+#include <string>
+
+#include "link/ports.h"
+#include "logdata/app_settings.h"
+#include "logdata/log_data_set.h"
+
+namespace ardeno {
+
+inline constexpr int kFileListPane = 132;
+inline constexpr int kTracePane = 185;
+
+inline constexpr const char* kSaveFailed =
+    "\r\n Save Failed. File Path no found, Please configuration download path or delete file ardeno.ini.";
+inline constexpr const char* kConvertedSaveFailed = "\r\n Failed.";
+inline constexpr const char* kSuccess = "\r\nSuccess.";
+
+// What a save touches besides the data set: the folder setting, the user's windows and the
+// progress text of the message dialog.
+struct SaveContext {
+  LogDataSet& data;
+  const AppSettings& settings;
+  Host& host;
+  std::string& progressText;
+  bool traceShown = false;  // the serial trace pane stays visible beside the file list
+};
+
+// Saves a finished download (sampleCount > 0) as "<serial>_<date>_<hhmm>.ardx" in the log folder,
+// creating the folder when needed; the data set then belongs to that file. A name that exists is
+// overwritten. False, with the failure shown, when the file could not be written completely.
+bool saveDownloadedLog(SaveContext context);
+
+// Saves a converted log under its "_C" name; the log folder must already exist.
+bool saveConvertedLog(SaveContext context);
+
+}  // namespace ardeno

@@ -1,0 +1,83 @@
+#include "families/common/package_download.h"
+
+#include <cstdio>
+#include <span>
+
+#include "families/common/log_saving.h"
+#include "families/common/package_decoder.h"
+#include "link/frame_codec.h"
+#include "link/link_controller.h"
+#include "logdata/derived.h"
+
+namespace ardeno {
+
+namespace {
+
+void setFinalText(LinkController& c, const std::string& text) {
+  c.link().progressText = text;
+  c.host().updateMessageDialog(text, true);
+}
+
+}  // namespace
+
+void finishDownload(LinkController& c) {
+  LinkState& link = c.link();
+  LogDataSet& data = c.data();
+  computeStatistics(data, c.settings());
+  if (link.downloadTruncated) c.host().showMessage(kDownloadTruncated, MessageIcon::Warning);
+  if (data.sampleCount > 0 &&
+      !saveDownloadedLog({data, c.settings(), c.host(), link.progressText, link.traceEnabled})) {
+    c.host().updateMessageDialog(link.progressText, true);
+    return;
+  }
+  setFinalText(c, kSuccess);
+  c.host().redrawChart(ChartTitle::FileName);
+}
+
+void onDownloadPackage(LinkController& c, std::size_t count) {
+  LinkState& link = c.link();
+  link.dataArrived = true;
+  link.receivedTotal += static_cast<int>(count);
+  // A package the transport handed over in two blocks is completed by the next block.
+  std::vector<std::uint8_t>& pending = link.downloadBuffer;
+  pending.insert(pending.end(), link.rxBuffer.begin(), link.rxBuffer.begin() + static_cast<std::ptrdiff_t>(count));
+  PackageProgress progress{link.packageCounter, link.packageTotal, link.downloadTruncated};
+  const RecordFormat format = downloadRecordFormat(c.data().modelCode, c.settings().showDewPoint != 0);
+  const std::size_t used = decodePackets(pending, format, c.data(), progress);
+  pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(used));
+  link.packageCounter = progress.packageCounter;
+  link.packageTotal = progress.packageTotal;
+  link.downloadTruncated = progress.truncated;
+
+  char text[96];
+  std::snprintf(text, sizeof text, "\r\nDownloading %d packages, total %d packages...", link.packageCounter,
+                link.packageTotal);
+  link.progressText = text;
+  c.host().updateMessageDialog(link.progressText, false);
+  if (link.packageCounter == link.packageTotal) {
+    c.timers().stop(TimerId::Download);
+    link.expectedReply = 0;
+    pending.clear();
+    finishDownload(c);
+  }
+}
+
+bool continuesPackage(const LinkState& link) {
+  return link.expectedReply == replyCodeOf(cmd::kDownload) && !link.downloadBuffer.empty();
+}
+
+void endStalledPackageDownload(LinkController& c) {
+  LinkState& link = c.link();
+  link.downloadBuffer.clear();
+  if (link.receivedTotal == 0) {
+    setFinalText(c, "\r\nNo reply from the logger.");
+    return;
+  }
+  // The samples decoded so far stay in memory; only a complete download is saved as a log file.
+  char text[128];
+  std::snprintf(text, sizeof text, "\r\nThe logger stopped sending after package %d of %d. Nothing was saved.",
+                link.packageCounter, link.packageTotal);
+  setFinalText(c, text);
+}
+
+}  // namespace ardeno

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstddef>
+
+namespace ardeno {
+
+class LinkController;
+struct LinkState;
+
+inline constexpr const char* kDownloadTruncated =
+    "The log holds at most 140000 samples; the rest of the logger's records were not downloaded.";
+
+// Ends a finished download: statistics, the save into the log folder, the file list, "\r\nSuccess."
+// in the message dialog and the chart. A failed save leaves its own message in the dialog.
+void finishDownload(LinkController& link);
+
+// One package reply of a numbered download (in rxBuffer, count bytes, longer than 21): decodes it,
+// shows the progress and finishes the download after the last package. The download watchdog
+// keeps running between packages so that a logger that falls silent does not leave the dialog
+// locked.
+void onDownloadPackage(LinkController& link, std::size_t count);
+
+// Whether a block is the rest of a package that an earlier block began; such a block carries no
+// envelope of its own.
+bool continuesPackage(const LinkState& link);
+
+// The watchdog saw no package for a whole period after the download had started.
+void endStalledPackageDownload(LinkController& link);
+
+}  // namespace ardeno
