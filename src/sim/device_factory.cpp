@@ -1,3 +1,4 @@
+#include "sim/alder_device.h"
 #include "sim/device_model.h"
 
 namespace ardeno::sim {
@@ -13,7 +14,9 @@ struct DeviceRow {
 
 // One row per logger type whose family behaviour the simulator knows.
 constexpr DeviceRow kDevices[] = {
-    {0, nullptr},
+    {1, &makeAlderDevice},
+    {9, &makeAlderDevice},
+    {12, &makeAlderDevice},
 };
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <span>
 #include <string>
@@ -31,6 +32,7 @@ struct DeviceOptions {
   std::array<std::uint8_t, 4> limitBytes = {30, 0xF6, 80, 10};  // bytes 42..45 of a 51-byte reply
   Fault fault = Fault::None;
   int faultFrom = 1;  // 1 = the first request
+  std::map<std::string, std::string> familyOptions;  // "--set key=value", read by the family's model
 };
 
 // One simulated logger. The identify request is answered here for every logger type; a family
@@ -42,6 +44,12 @@ class DeviceModel {
 
   // The reply bytes to one request frame; empty when the logger stays silent.
   std::vector<std::uint8_t> answer(std::span<const std::uint8_t> request);
+
+  // Replies that follow the last answer on their own (a download answered package by package),
+  // each sent after followUpPauseMs() of silence so that the program reads it as a block of its
+  // own. Taking them empties the queue.
+  virtual std::vector<std::vector<std::uint8_t>> takeFollowUps() { return {}; }
+  virtual int followUpPauseMs() const { return 0; }
 
   const DeviceOptions& options() const { return options_; }
   DeviceAddress address() const;

@@ -1,5 +1,7 @@
 #include "sim/logger_server.h"
 
+#include <chrono>
+
 namespace ardeno::sim {
 
 namespace {
@@ -44,6 +46,12 @@ void LoggerServer::handle(const std::vector<std::uint8_t>& request) {
   if (reply.empty()) return;
   reply = applyReplyFault(fault, std::move(reply));
   port_.write(reply);
+  for (const std::vector<std::uint8_t>& next : device_->takeFollowUps()) {
+    if (!running_) break;
+    if (device_->followUpPauseMs() > 0)
+      std::this_thread::sleep_for(std::chrono::milliseconds(device_->followUpPauseMs()));
+    port_.write(next);
+  }
 }
 
 }  // namespace ardeno::sim

@@ -71,6 +71,10 @@ std::variant<DeviceOptions, std::string> parseDeviceOptions(const std::vector<st
       const auto v = number(1, 1000000);
       if (!v) return "--fault-from must be a request number from 1";
       options.faultFrom = static_cast<int>(*v);
+    } else if (name == "--set") {
+      const std::size_t equals = value.find('=');
+      if (equals == std::string::npos || equals == 0) return "--set needs KEY=VALUE";
+      options.familyOptions[value.substr(0, equals)] = value.substr(equals + 1);
     } else {
       return "unknown option " + name;
     }

@@ -1,0 +1,327 @@
+#include "sim/alder_device.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <ctime>
+#include <stdexcept>
+#include <utility>
+
+#include "link/frame_codec.h"
+
+namespace ardeno::sim {
+
+namespace {
+
+constexpr std::size_t kMaxBlock = 1536;
+
+// Frame offset -> payload index (the payload starts at the status byte, offset 15).
+constexpr std::size_t at(std::size_t frameOffset) { return frameOffset - kParameterOffset; }
+
+void put16(std::vector<std::uint8_t>& b, std::size_t i, std::int32_t v) {
+  if (i + 2 > b.size()) return;
+  b[i] = static_cast<std::uint8_t>(v);
+  b[i + 1] = static_cast<std::uint8_t>(v >> 8);
+}
+void put32(std::vector<std::uint8_t>& b, std::size_t i, std::int64_t v) {
+  if (i + 4 > b.size()) return;
+  for (int k = 0; k < 4; ++k) b[i + k] = static_cast<std::uint8_t>(v >> (8 * k));
+}
+void putText(std::vector<std::uint8_t>& b, std::size_t i, const std::string& text, std::size_t width) {
+  for (std::size_t k = 0; k < width && i + k < b.size(); ++k) b[i + k] = k < text.size() ? text[k] : 0;
+}
+std::int32_t get16(std::span<const std::uint8_t> b, std::size_t i) {
+  return static_cast<std::int16_t>(b[i] | b[i + 1] << 8);
+}
+std::int32_t get32(std::span<const std::uint8_t> b, std::size_t i) {
+  return static_cast<std::int32_t>(b[i] | b[i + 1] << 8 | b[i + 2] << 16 | static_cast<std::uint32_t>(b[i + 3]) << 24);
+}
+
+bool wideRecords(int model) {
+  switch (model) {
+    case 40: case 41: case 50: case 51: case 53: case 54: case 57: case 80: case 81:
+      return true;
+    default:
+      return false;
+  }
+}
+
+std::uint32_t packTime(const std::tm& t) {
+  return static_cast<std::uint32_t>(t.tm_sec | t.tm_min << 6 | t.tm_hour << 12 | t.tm_mday << 17 |
+                                    (t.tm_mon + 1) << 22 | (t.tm_year + 1900 - 2000) << 26);
+}
+
+std::tm unpackTime(std::uint32_t w) {
+  std::tm t{};
+  t.tm_sec = static_cast<int>(w & 0x3F);
+  t.tm_min = static_cast<int>((w >> 6) & 0x3F);
+  t.tm_hour = static_cast<int>((w >> 12) & 0x1F);
+  t.tm_mday = static_cast<int>((w >> 17) & 0x1F);
+  t.tm_mon = static_cast<int>((w >> 22) & 0x0F) - 1;
+  t.tm_year = static_cast<int>(w >> 26) + 100;
+  return t;
+}
+
+std::tm recordTime(const AlderOptions& o, int index) {
+  std::tm first{};
+  if (o.firstStamp != 0) {
+    first = unpackTime(o.firstStamp);
+  } else {
+    first.tm_year = 126;
+    first.tm_mon = 0;
+    first.tm_mday = 10;
+    first.tm_hour = 8;
+  }
+  const std::time_t t = timegm(&first) + static_cast<std::time_t>(index) * o.loggingInterval;
+  std::tm out{};
+  gmtime_r(&t, &out);
+  return out;
+}
+
+int number(const std::string& key, const std::string& text, long min, long max) {
+  long v = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (ec != std::errc() || end != text.data() + text.size() || v < min || v > max)
+    throw std::invalid_argument("--set " + key + " must be a number in " + std::to_string(min) + ".." +
+                                std::to_string(max));
+  return static_cast<int>(v);
+}
+
+}  // namespace
+
+std::string applyAlderSettings(const std::map<std::string, std::string>& settings, AlderOptions& o) {
+  try {
+    for (const auto& [key, value] : settings) {
+      if (key == "config-length") o.configLength = static_cast<std::size_t>(number(key, value, 20, 512));
+      else if (key == "name") o.name = value;
+      else if (key == "model-text") o.modelText = value;
+      else if (key == "firmware") o.firmware = value;
+      else if (key == "sampling") o.samplingInterval = number(key, value, 0, 255);
+      else if (key == "logging") o.loggingInterval = number(key, value, 1, 86400);
+      else if (key == "logs") o.autoLogs = number(key, value, 0, 1000000);
+      else if (key == "per-package") o.recordsPerPackage = number(key, value, 1, 255);
+      else if (key == "manual") o.manualLogs = number(key, value, 0, 255);
+      else if (key == "ack-status") o.ackStatus = static_cast<std::uint8_t>(number(key, value, 0, 255));
+      else if (key == "wide-realtime") o.wideRealtime = number(key, value, 0, 1) != 0;
+      else if (key == "package-pause") o.packagePauseMs = number(key, value, 0, 10000);
+      else if (key == "repeat-package") o.repeatPackage = number(key, value, 0, 65535);
+      else if (key == "skip-package") o.skipPackage = number(key, value, 0, 65535);
+      else if (key == "silent-after") o.silentAfterPackage = number(key, value, 0, 65535);
+      else return "unknown logger setting " + key;
+    }
+  } catch (const std::invalid_argument& e) {
+    return e.what();
+  }
+  return {};
+}
+
+std::int32_t alderRawValue(int index, int slot) {
+  constexpr double kPi = 3.14159265358979323846;
+  const double phase = 2.0 * kPi * (index % 1440) / 1440.0 + slot * 0.7;
+  if (slot % 2 == 0) return 215 + slot * 10 + static_cast<std::int32_t>(std::lround(45.0 * std::sin(phase)));
+  return 550 + static_cast<std::int32_t>(std::lround(120.0 * std::cos(phase)));
+}
+
+std::string alderRecordTime(const AlderOptions& options, int index) {
+  const std::tm t = recordTime(options, index);
+  char text[32];
+  std::snprintf(text, sizeof text, "%04d%02d%02d%02d%02d%02d", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday,
+                t.tm_hour, t.tm_min, t.tm_sec);
+  return text;
+}
+
+AlderDevice::AlderDevice(DeviceOptions device, AlderOptions alder)
+    : DeviceModel(std::move(device)), alder_(std::move(alder)) {
+  if (alder_.configLength == 0) alder_.configLength = options().loggerType == 9 ? 99 : 101;
+  // A package must fit one block of the program's receive buffer.
+  const std::size_t length = wideRecords(options().modelCode) ? 20 : 14;
+  alder_.recordsPerPackage =
+      std::min<int>(alder_.recordsPerPackage, static_cast<int>((kMaxBlock - kEnvelopeLength - 6) / length));
+}
+
+std::vector<std::vector<std::uint8_t>> AlderDevice::takeFollowUps() { return std::exchange(followUps_, {}); }
+
+std::vector<std::uint8_t> AlderDevice::answerCommand(std::span<const std::uint8_t> request) {
+  switch (request[kCommandOffset]) {
+    case cmd::kReadConfig:
+      return configurationReply();
+    case cmd::kWriteConfig:
+      if (request.size() != 86) return {};
+      if (alder_.ackStatus == 1) applyWrite(request);
+      return acknowledgement(replyCodeOf(cmd::kWriteConfig));
+    case cmd::kDownload:
+      return downloadReplies();
+    case cmd::kDownloadManual:
+      return manualReply();
+    case cmd::kDelete:
+    case cmd::kDeleteAll:
+      if (alder_.ackStatus == 1) alder_.autoLogs = 0;
+      return acknowledgement(replyCodeOf(request[kCommandOffset]));
+    case cmd::kDeleteManual:
+      if (alder_.ackStatus == 1) alder_.manualLogs = 0;
+      return acknowledgement(replyCodeOf(cmd::kDeleteManual));
+    case cmd::kRealtime:
+      return realtimeReply();
+    default:
+      return {};
+  }
+}
+
+std::vector<std::uint8_t> AlderDevice::configurationReply() const {
+  const int type = options().loggerType;
+  const int model = options().modelCode;
+  std::vector<std::uint8_t> p(alder_.configLength - kEnvelopeLength + 1, 0);
+  p[0] = 1;
+  putText(p, at(16), alder_.name, 24);
+  p[at(40)] = static_cast<std::uint8_t>(model);
+  if (alder_.configLength == 99) {
+    putText(p, at(41), alder_.modelText, 6);
+    putText(p, at(47), alder_.firmware, 5);
+    p[at(52)] = static_cast<std::uint8_t>(alder_.samplingInterval);
+    put32(p, at(53), alder_.loggingInterval);
+    put32(p, at(57), alder_.autoLogs);
+    put32(p, at(61), type == 1 ? std::int64_t{alder_.capacity} * 14 : alder_.capacity);
+    p[at(65)] = static_cast<std::uint8_t>(alder_.manualLogs);
+    // Type 1 keeps two spare bytes after each channel-1 limit; type 9 packs them.
+    const std::array<std::size_t, 8> type1 = {66, 70, 74, 76, 78, 80, 82, 84};
+    const std::array<std::size_t, 8> type9 = {66, 68, 70, 72, 74, 76, 78, 80};
+    const auto& limitAt = type == 1 ? type1 : type9;
+    for (int i = 0; i < 4; ++i) {
+      put16(p, at(limitAt[2 * i]), alder_.highLimit[i]);
+      put16(p, at(limitAt[2 * i + 1]), alder_.lowLimit[i]);
+      put16(p, at((type == 1 ? 86 : 82) + 2 * i), static_cast<std::int32_t>(std::lround(alder_.offset[i] * 10)));
+    }
+  } else {
+    putText(p, at(41), alder_.modelText, 8);
+    putText(p, at(49), alder_.firmware, 5);
+    p[at(54)] = static_cast<std::uint8_t>(alder_.samplingInterval);
+    put32(p, at(55), alder_.loggingInterval);
+    put32(p, at(59), alder_.autoLogs);
+    const int capacityScale = (model == 51 || model == 53) ? 16 : (model == 50 || model == 54) ? 1 : 14;
+    put32(p, at(63), std::int64_t{alder_.capacity} * capacityScale);
+    p[at(67)] = static_cast<std::uint8_t>(alder_.manualLogs);
+    const float offsetScale = model == 54 ? 100.0f : 10.0f;
+    for (int i = 0; i < 4; ++i)
+      put16(p, at((model == 50 ? 84 : 88) + 2 * i),
+            static_cast<std::int32_t>(std::lround(alder_.offset[i] * offsetScale)));
+  }
+  p.resize(alder_.configLength - kEnvelopeLength);
+  return replyFrame(replyCodeOf(cmd::kReadConfig), p);
+}
+
+std::vector<std::uint8_t> AlderDevice::acknowledgement(std::uint8_t code) const {
+  const std::uint8_t status[1] = {alder_.ackStatus};
+  return replyFrame(code, status);
+}
+
+std::vector<std::uint8_t> AlderDevice::record(int index, std::size_t length, bool manual) const {
+  const int model = options().modelCode;
+  std::vector<std::uint8_t> r(length, 0);
+  put32(r, 0, packTime(recordTime(alder_, index)));
+  auto v = [index](int slot) { return alderRawValue(index, slot); };
+  if (!manual && wideRecords(model)) {
+    if (model == 50 || model == 80 || model == 81) {
+      for (int s = 0; s < 8; ++s) put16(r, 4 + 2 * s, v(s));
+    } else {
+      for (int s = 0; s < 4; ++s) put32(r, 4 + 4 * s, v(s));
+    }
+  } else if (model == 2) {
+    put16(r, 4, v(0));
+    put16(r, 8, v(1));
+  } else if (model == 4) {
+    put16(r, 4, v(0));
+    put16(r, 8, v(1));
+    put16(r, 10, v(2));
+    put16(r, 12, v(3));
+  } else {
+    put32(r, 4, v(0));
+    put16(r, 8, v(1));
+    put16(r, 10, v(2));
+    put16(r, 12, v(3));
+  }
+  return r;
+}
+
+std::vector<std::uint8_t> AlderDevice::downloadReplies() {
+  const std::uint8_t code = replyCodeOf(cmd::kDownload);
+  if (alder_.autoLogs == 0) {
+    const std::uint8_t status[1] = {1};
+    return replyFrame(code, status);
+  }
+  const std::size_t length = wideRecords(options().modelCode) ? 20 : 14;
+  const int per = alder_.recordsPerPackage;
+  const int total = (alder_.autoLogs + per - 1) / per;
+  std::vector<std::vector<std::uint8_t>> packages;
+  for (int number = 1; number <= total; ++number) {
+    const int first = (number - 1) * per;
+    const int count = std::min(per, alder_.autoLogs - first);
+    std::vector<std::uint8_t> p = {1, 0, 0, 0, 0, static_cast<std::uint8_t>(count)};
+    put16(p, 1, total);
+    put16(p, 3, number);
+    for (int k = 0; k < count; ++k) {
+      const auto r = record(first + k, length, false);
+      p.insert(p.end(), r.begin(), r.end());
+    }
+    std::vector<std::uint8_t> frame = replyFrame(code, p);
+    if (number != alder_.skipPackage) packages.push_back(frame);
+    if (number == alder_.repeatPackage) packages.push_back(frame);
+    if (number == alder_.silentAfterPackage) break;
+  }
+  if (packages.empty()) return {};
+  followUps_.assign(packages.begin() + 1, packages.end());
+  return packages.front();
+}
+
+std::vector<std::uint8_t> AlderDevice::manualReply() const {
+  const int count = alder_.manualLogs;
+  std::vector<std::uint8_t> p = {1, 0, 0, 0, 0, static_cast<std::uint8_t>(count)};
+  if (count > 0) {
+    put16(p, 1, 1);
+    put16(p, 3, 1);
+  }
+  for (int k = 0; k < count; ++k) {
+    std::vector<std::uint8_t> r = record(k * 7, 15, true);
+    // The first manual reading was taken before the logger's clock had been set.
+    if (k == 0) std::fill(r.begin(), r.begin() + 4, 0);
+    p.insert(p.end(), r.begin(), r.end());
+  }
+  return replyFrame(replyCodeOf(cmd::kDownloadManual), p);
+}
+
+std::vector<std::uint8_t> AlderDevice::realtimeReply() {
+  const int index = 600 + realtimeCount_++;
+  std::vector<std::uint8_t> p(1, 1);
+  if (options().loggerType == 12 && alder_.wideRealtime) {
+    p.resize(17);
+    for (int s = 0; s < 4; ++s) put32(p, at(16 + 4 * s), alderRawValue(index, s));
+  } else {
+    p.resize(11);
+    put32(p, at(16), alderRawValue(index, 0));
+    for (int s = 1; s < 4; ++s) put16(p, at(18 + 2 * s), alderRawValue(index, s));
+  }
+  return replyFrame(replyCodeOf(cmd::kRealtime), p);
+}
+
+void AlderDevice::applyWrite(std::span<const std::uint8_t> r) {
+  alder_.name.assign(reinterpret_cast<const char*>(&r[23]), strnlen(reinterpret_cast<const char*>(&r[23]), 24));
+  alder_.samplingInterval = r[48];
+  alder_.loggingInterval = get32(r, 49);
+  alder_.highLimit[0] = get32(r, 53);
+  alder_.lowLimit[0] = get32(r, 57);
+  for (int i = 1; i < 4; ++i) {
+    alder_.highLimit[i] = get16(r, 61 + 4 * (i - 1));
+    alder_.lowLimit[i] = get16(r, 63 + 4 * (i - 1));
+  }
+  const float scale = options().modelCode == 54 ? 100.0f : 10.0f;
+  for (int i = 0; i < 4; ++i) alder_.offset[i] = static_cast<float>(get16(r, 73 + 2 * i)) / scale;
+}
+
+std::unique_ptr<DeviceModel> makeAlderDevice(const DeviceOptions& options) {
+  AlderOptions alder;
+  const std::string error = applyAlderSettings(options.familyOptions, alder);
+  if (!error.empty()) throw std::invalid_argument(error);
+  return std::make_unique<AlderDevice>(options, alder);
+}
+
+}  // namespace ardeno::sim

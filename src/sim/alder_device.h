@@ -1,0 +1,77 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "sim/device_model.h"
+
+namespace ardeno::sim {
+
+// What a simulated packet-protocol logger (types 1, 9, 12) holds and how it misbehaves. Every
+// field can be set from the command line with --set key=value (the names in parentheses).
+struct AlderOptions {
+  std::size_t configLength = 0;  // (config-length) 99, 101 or 121; 0: 99 for type 9, else 101
+  std::string name = "Cold room 3";  // (name)
+  std::string modelText = "TH-20A";  // (model-text)
+  std::string firmware = "V2.13";    // (firmware)
+  int samplingInterval = 10;         // (sampling)
+  int loggingInterval = 60;          // (logging)
+  std::array<int, 4> highLimit = {30, 80, 35, 90};
+  std::array<int, 4> lowLimit = {-5, 20, 0, 10};
+  std::array<float, 4> offset = {0.5f, -0.3f, 0.0f, 1.2f};
+  int capacity = 140000;             // records the logger can hold
+  int autoLogs = 250;                // (logs) stored automatic records
+  int recordsPerPackage = 100;       // (per-package) at most what keeps a package within 1536 bytes
+  int manualLogs = 5;                // (manual)
+  std::uint8_t ackStatus = 1;        // (ack-status) status of every acknowledgement
+  bool wideRealtime = false;         // (wide-realtime=1) type 12 answers with the 37-byte reading
+  int packagePauseMs = 150;          // (package-pause) silence between packages
+  int repeatPackage = 0;             // (repeat-package) sent twice
+  int skipPackage = 0;               // (skip-package) never sent
+  int silentAfterPackage = 0;        // (silent-after) nothing after this package
+  std::uint32_t firstStamp = 0;      // packed time of the first record; 0: 2026-01-10 08:00:00
+};
+
+// Reads the --set values of a command line; unknown keys and bad numbers are an error text.
+std::string applyAlderSettings(const std::map<std::string, std::string>& settings, AlderOptions& options);
+
+// The raw integer the simulated logger stores for record `index`, value slot `slot` (0-based), in
+// the units of its record layout (tenths, hundredths or ten-thousandths): slow daily swings of
+// temperature and humidity so that a chart of them looks like a real room.
+std::int32_t alderRawValue(int index, int slot);
+
+// Time stamp of record `index`, as the 14 digits the program shows.
+std::string alderRecordTime(const AlderOptions& options, int index);
+
+class AlderDevice : public DeviceModel {
+ public:
+  AlderDevice(DeviceOptions device, AlderOptions alder);
+
+  std::vector<std::vector<std::uint8_t>> takeFollowUps() override;
+  int followUpPauseMs() const override { return alder_.packagePauseMs; }
+
+  const AlderOptions& alder() const { return alder_; }
+
+ protected:
+  std::vector<std::uint8_t> answerCommand(std::span<const std::uint8_t> request) override;
+
+ private:
+  std::vector<std::uint8_t> configurationReply() const;
+  std::vector<std::uint8_t> acknowledgement(std::uint8_t code) const;
+  std::vector<std::uint8_t> downloadReplies();
+  std::vector<std::uint8_t> manualReply() const;
+  std::vector<std::uint8_t> realtimeReply();
+  void applyWrite(std::span<const std::uint8_t> request);
+  std::vector<std::uint8_t> record(int index, std::size_t length, bool manual) const;
+
+  AlderOptions alder_;
+  std::vector<std::vector<std::uint8_t>> followUps_;
+  int realtimeCount_ = 0;
+};
+
+std::unique_ptr<DeviceModel> makeAlderDevice(const DeviceOptions& options);
+
+}  // namespace ardeno::sim
