@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <ctime>
+#include <map>
 #include <gtest/gtest.h>
 
-#include "display/chart/chart_geometry.h"
 #include "display/chart/chart_style.h"
 
 namespace ardeno::test {
@@ -31,6 +31,16 @@ class GuiApplicationEnvironment : public ::testing::Environment {
 };
 
 const auto* const kGuiEnvironment = ::testing::AddGlobalTestEnvironment(new GuiApplicationEnvironment);
+
+QRgb mostCommonColour(const QImage& picture, const QRect& region) {
+  std::map<QRgb, int> counts;
+  for (int y = region.top(); y <= region.bottom(); ++y) {
+    for (int x = region.left(); x <= region.right(); ++x) ++counts[picture.pixel(x, y)];
+  }
+  return std::max_element(counts.begin(), counts.end(),
+                          [](const auto& a, const auto& b) { return a.second < b.second; })
+      ->first;
+}
 
 }  // namespace
 
@@ -101,24 +111,33 @@ bool colourNear(QRgb a, QRgb b, int tolerance) {
          std::abs(qBlue(a) - qBlue(b)) <= tolerance;
 }
 
-bool boxShowsText(const QImage& picture, const QRectF& box, const QString& text, double fontHeight,
-                  int horizontalAlign, int margin) {
-  const QRect inner = box.toAlignedRect().adjusted(margin, margin, -margin, -margin).intersected(picture.rect());
+bool showsText(const QImage& picture, const QRectF& box, const QString& text, double fontHeight,
+               Qt::Alignment horizontal, const QRect& region) {
+  const QRect inner = region.intersected(picture.rect());
   if (inner.isEmpty()) return false;
   QImage expected(picture.size(), QImage::Format_RGB32);
-  expected.fill(picture.pixel(inner.topLeft()));
+  const QRgb background = mostCommonColour(picture, inner);
+  expected.fill(background);
   {
     QPainter painter(&expected);
     painter.setPen(Qt::black);
     painter.setFont(chart::chartFont(fontHeight));
-    painter.drawText(box, Qt::TextDontClip | horizontalAlign | Qt::AlignVCenter, text);
+    painter.drawText(box, static_cast<int>(Qt::TextDontClip | horizontal | Qt::AlignVCenter), text);
   }
+  bool anyText = false;
   for (int y = inner.top(); y <= inner.bottom(); ++y) {
     for (int x = inner.left(); x <= inner.right(); ++x) {
       if (picture.pixel(x, y) != expected.pixel(x, y)) return false;
+      anyText = anyText || expected.pixel(x, y) != background;
     }
   }
-  return true;
+  return anyText;
+}
+
+bool boxShowsText(const QImage& picture, const QRectF& box, const QString& text, double fontHeight,
+                  Qt::Alignment horizontal, int margin) {
+  return showsText(picture, box, text, fontHeight, horizontal,
+                   box.toAlignedRect().adjusted(margin, margin, -margin, -margin));
 }
 
 }  // namespace ardeno::test

@@ -28,10 +28,14 @@ LogDataSet makeLog(const LogSpec& spec);
 QRgb blend(QRgb source, QRgb background);
 bool colourNear(QRgb a, QRgb b, int tolerance = 2);
 
-// The text as the chart draws it into `box` on a plain background of the colour the picture has at
-// the box's top-left corner; true when the picture matches it inside the box, less a margin that
-// keeps neighbouring grid lines and ticks out.
+// True when, inside `region`, the picture equals its own background colour (the region's most
+// common colour) with `text` drawn into `box` the way the chart draws text. The region leaves out
+// neighbouring labels, grid lines and ticks.
+bool showsText(const QImage& picture, const QRectF& box, const QString& text, double fontHeight,
+               Qt::Alignment horizontal, const QRect& region);
+
+// The same with the region being the box less a margin, for boxes that stand alone.
 bool boxShowsText(const QImage& picture, const QRectF& box, const QString& text, double fontHeight,
-                  int horizontalAlign, int margin = 2);
+                  Qt::Alignment horizontal = Qt::AlignHCenter, int margin = 3);
 
 }  // namespace ardeno::test

@@ -1,6 +1,7 @@
 #include "display/chart/chart_header.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "display/chart/chart_style.h"
 
@@ -93,7 +94,10 @@ QString channelValueText(const LogDataSet& data, std::size_t channel, float valu
   const char* format = data.channelDecimals[channel] == 3   ? "%4.3f"
                        : data.channelDecimals[channel] == 2 ? "%4.2f"
                                                             : "%4.1f";
-  return QString::asprintf(format, static_cast<double>(value));
+  // The C library's rounding (ties to even on the exact binary value) is what users have always seen.
+  char text[64];
+  std::snprintf(text, sizeof text, format, static_cast<double>(value));
+  return QString::fromLatin1(text);
 }
 
 void drawHeader(QPainter& painter, LogDataSet& data, const Geometry& g) {

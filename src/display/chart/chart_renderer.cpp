@@ -1,6 +1,7 @@
 #include "display/chart/chart_renderer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <ctime>
 #include <vector>
@@ -20,26 +21,40 @@ int toPixel(double coordinate) {
   return static_cast<int>(std::clamp(coordinate, -1.0e7, 1.0e7));
 }
 
-// Calendar seconds of a sample's 14-digit stamp, read as the logger's local time.
-std::time_t stampSeconds(const TimeStamp& stamp) {
-  auto field = [&stamp](int from, int count) {
+// Calendar seconds of 14-digit stamps, read as the logger's local time. Converting a local time is
+// slow, and a log has thousands of samples per hour, so each hour is converted once and the minutes
+// and seconds are added to it.
+class StampClock {
+ public:
+  std::time_t seconds(const TimeStamp& stamp) {
+    if (!hourKnown_ || !std::equal(lastHour_.begin(), lastHour_.end(), stamp.begin())) {
+      std::tm tm{};
+      tm.tm_year = field(stamp, 0, 4) - 1900;
+      tm.tm_mon = field(stamp, 4, 2) - 1;
+      tm.tm_mday = field(stamp, 6, 2);
+      tm.tm_hour = field(stamp, 8, 2);
+      tm.tm_isdst = -1;
+      hourStart_ = std::mktime(&tm);
+      std::copy(stamp.begin(), stamp.begin() + lastHour_.size(), lastHour_.begin());
+      hourKnown_ = true;
+    }
+    return hourStart_ + 60 * field(stamp, 10, 2) + field(stamp, 12, 2);
+  }
+
+ private:
+  static int field(const TimeStamp& stamp, int from, int count) {
     int value = 0;
     for (int i = from; i < from + count; ++i) {
       const char ch = stamp[static_cast<std::size_t>(i)];
       value = value * 10 + ((ch >= '0' && ch <= '9') ? ch - '0' : 0);
     }
     return value;
-  };
-  std::tm tm{};
-  tm.tm_year = field(0, 4) - 1900;
-  tm.tm_mon = field(4, 2) - 1;
-  tm.tm_mday = field(6, 2);
-  tm.tm_hour = field(8, 2);
-  tm.tm_min = field(10, 2);
-  tm.tm_sec = field(12, 2);
-  tm.tm_isdst = -1;
-  return std::mktime(&tm);
-}
+  }
+
+  std::array<char, 10> lastHour_{};  // YYYYMMDDhh of the hour converted last
+  bool hourKnown_ = false;
+  std::time_t hourStart_ = 0;
+};
 
 // Sample-index time labels: major tick m shows sample m·N/6 − 1, or sample 0 when that is negative.
 std::vector<std::pair<QString, QString>> indexTimeLabels(const LogDataSet& data) {
@@ -174,7 +189,8 @@ PlotRect drawChannelBands(QPainter& painter, const LogDataSet& data, const Geome
   const double labelFont = (data.channelCount == 1 || m == 1) ? g.rowHeight / 1.5 : g.rowHeight / (m - 0.5);
 
   std::vector<std::time_t> seconds(data.sampleCount);
-  for (std::uint32_t i = 0; i < data.sampleCount; ++i) seconds[i] = stampSeconds(data.timeStamps[i]);
+  StampClock clock;
+  for (std::uint32_t i = 0; i < data.sampleCount; ++i) seconds[i] = clock.seconds(data.timeStamps[i]);
   const std::time_t first = seconds.front();
   const long long span = timeAxisSpan(first, seconds.back());
   const auto timeLabels = realTimeLabels(first, span);
