@@ -4,4 +4,11 @@
 #include <vector>
 
 // Entry points of the sub-commands, one per file in this folder.
-namespace ardeno::cli {}
+namespace ardeno::cli {
+int runInfo(const std::vector<std::string>& args);
+int runExport(const std::vector<std::string>& args);
+int runConvert(const std::vector<std::string>& args);
+int runPorts(const std::vector<std::string>& args);
+int runIdentify(const std::vector<std::string>& args);
+int runFrame(const std::vector<std::string>& args);
+}  // namespace ardeno::cli

@@ -13,6 +13,12 @@ using ardeno::cli::CliCommand;
 // Each sub-command lives in its own file; this table is the one place that lists them.
 const CliCommand kCommands[] = {
     {"help", "help", nullptr},
+    {"ports", "ports [--json]", ardeno::cli::runPorts},
+    {"identify", "identify [--port P] [--json] [--trace]", ardeno::cli::runIdentify},
+    {"frame", "frame identify | frame command CODE --address TEXT", ardeno::cli::runFrame},
+    {"info", "info [--json] FILE.ardx", ardeno::cli::runInfo},
+    {"export", "export FILE.ardx --csv OUT.csv [--excel-comma]", ardeno::cli::runExport},
+    {"convert", "convert FILE.ardx", ardeno::cli::runConvert},
 };
 
 void printUsage(std::FILE* out) {

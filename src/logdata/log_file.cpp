@@ -174,10 +174,10 @@ LogFileResult readLogFile(LogDataSet& data, const AppSettings& settings, const s
 
 LogFileResult writeLogFile(const LogDataSet& data, const std::string& path) {
   if (data.channelCount > kMaxChannels || data.sampleCount > kMaxSamples) {
-    return {LogFileStatus::cannotWrite, "\r\nThe log holds more channels or samples than a file can."};
+    return {LogFileStatus::cannotWrite, "The log holds more channels or samples than a file can."};
   }
   FilePtr file(std::fopen(path.c_str(), "wb"), &std::fclose);
-  if (!file) return {LogFileStatus::cannotWrite, "\r\nCannot create the file " + path + "."};
+  if (!file) return {LogFileStatus::cannotWrite, "Cannot create the file " + path + "."};
 
   std::string header;
   putBytes(header, data.loggerName.data(), kNameBytes);
@@ -217,7 +217,7 @@ LogFileResult writeLogFile(const LogDataSet& data, const std::string& path) {
     }
   }
   good = std::fclose(file.release()) == 0 && good;
-  if (!good) return {LogFileStatus::cannotWrite, "\r\nCannot write the file " + path + "."};
+  if (!good) return {LogFileStatus::cannotWrite, "Cannot write the file " + path + "."};
   return {};
 }
 

@@ -1,0 +1,135 @@
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "cli/cli_settings.h"
+#include "cli/commands.h"
+#include "logdata/log_file.h"
+
+namespace ardeno::cli {
+
+namespace {
+
+using nlohmann::ordered_json;
+
+// Texts in a log are single-byte characters of the logger's code page; Latin-1 is their closest
+// fixed reading, and it turns every byte into valid UTF-8.
+std::string utf8(const std::string& raw) {
+  std::string out;
+  for (unsigned char c : raw) {
+    if (c < 0x80) {
+      out.push_back(static_cast<char>(c));
+    } else {
+      out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+  }
+  return out;
+}
+
+// The shortest decimal text that reads back as the same 32-bit float.
+std::string floatText(float value) {
+  char buffer[32];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  return std::string(buffer, result.ptr);
+}
+
+// A JSON number holding exactly floatText(value), so a reader that parses it into a float gets
+// `value` back.
+ordered_json floatJson(float value) { return std::strtod(floatText(value).c_str(), nullptr); }
+
+ordered_json stampJson(const LogDataSet& data, std::uint32_t index) {
+  if (data.sampleCount == 0) return nullptr;
+  return stampText(data.timeStamps[index]);
+}
+
+ordered_json infoJson(const LogDataSet& data) {
+  ordered_json info;
+  info["loggerName"] = utf8(loggerNameText(data));
+  info["serialNumber"] = utf8(serialNumberText(data));
+  info["firmwareText"] = utf8(firmwareTextOf(data));
+  info["modelCode"] = data.modelCode;
+  info["channelCount"] = data.channelCount;
+  info["sampleCount"] = data.sampleCount;
+  info["layoutMode"] = data.layoutMode;
+  info["axisTop"] = data.axisTop;
+  info["axisBottom"] = data.axisBottom;
+  info["axisStep"] = data.axisStep;
+  info["humidityAxisTop"] = data.humidityAxisTop;
+  info["humidityAxisBottom"] = data.humidityAxisBottom;
+  info["humidityAxisStep"] = data.humidityAxisStep;
+  info["first"] = stampJson(data, 0);
+  info["last"] = stampJson(data, data.sampleCount - 1);
+  info["channels"] = ordered_json::array();
+  for (std::size_t j = 0; j < data.channelCount; ++j) {
+    info["channels"].push_back({
+        {"kind", data.channelKind[j]},
+        {"unit", utf8(data.channelUnit[j])},
+        {"label", utf8(data.channelLabel[j])},
+        {"decimals", data.channelDecimals[j]},
+        {"name", utf8(data.channelName[j])},
+        {"shown", data.channelShown[j] != 0},
+        {"max", floatJson(data.channelMax[j])},
+        {"min", floatJson(data.channelMin[j])},
+        {"avg", floatJson(data.channelAvg[j])},
+        {"axisTop", data.channelAxisTop[j]},
+        {"axisBottom", data.channelAxisBottom[j]},
+        {"axisStep", data.channelAxisStep[j]},
+    });
+  }
+  return info;
+}
+
+void printText(const LogDataSet& data) {
+  const auto line = [](const char* label, const std::string& value) {
+    std::printf("%-20s %s\n", label, value.c_str());
+  };
+  line("Logger name:", utf8(loggerNameText(data)));
+  line("Serial number:", utf8(serialNumberText(data)));
+  line("Firmware:", utf8(firmwareTextOf(data)));
+  line("Model code:", std::to_string(data.modelCode));
+  line("Samples:", std::to_string(data.sampleCount));
+  line("First:", data.sampleCount ? stampText(data.timeStamps[0]) : "-");
+  line("Last:", data.sampleCount ? stampText(data.timeStamps[data.sampleCount - 1]) : "-");
+  line("Layout mode:", std::to_string(data.layoutMode));
+  line("Axis:", std::to_string(data.axisTop) + " / " + std::to_string(data.axisBottom) + " step " +
+                    std::to_string(data.axisStep));
+  line("Humidity axis:", std::to_string(data.humidityAxisTop) + " / " + std::to_string(data.humidityAxisBottom) +
+                             " step " + std::to_string(data.humidityAxisStep));
+  line("Channels:", std::to_string(data.channelCount));
+  for (std::size_t j = 0; j < data.channelCount; ++j) {
+    std::printf("  %zu: kind %d, unit \"%s\", label \"%s\", decimals %d, name \"%s\", %s\n", j,
+                data.channelKind[j], utf8(data.channelUnit[j]).c_str(), utf8(data.channelLabel[j]).c_str(),
+                data.channelDecimals[j], utf8(data.channelName[j]).c_str(),
+                data.channelShown[j] ? "shown" : "hidden");
+    std::printf("     max %s, min %s, avg %s, axis %d / %d step %d\n", floatText(data.channelMax[j]).c_str(),
+                floatText(data.channelMin[j]).c_str(), floatText(data.channelAvg[j]).c_str(),
+                data.channelAxisTop[j], data.channelAxisBottom[j], data.channelAxisStep[j]);
+  }
+}
+
+}  // namespace
+
+int runInfo(const std::vector<std::string>& arguments) {
+  std::vector<std::string> args = arguments;
+  std::string error;
+  const auto settings = loadCliSettings(args, error);
+  if (!settings) return fail(error, 2);
+  const bool json = takeFlag(args, "--json");
+  if (args.size() != 1 || args[0].rfind("--", 0) == 0) return fail("usage: info [--json] FILE.ardx", 2);
+
+  LogDataSet data;
+  const LogFileResult result = readLogFile(data, *settings, args[0]);
+  if (!result.ok()) return fail(result.message);
+  if (json) {
+    std::printf("%s\n", infoJson(data).dump(2).c_str());
+  } else {
+    printText(data);
+  }
+  return 0;
+}
+
+}  // namespace ardeno::cli
