@@ -29,7 +29,6 @@ class QtTimers;
 class QtEventPoster;
 class QtHost;
 class RecentFiles;
-class ChartArea;
 
 struct FrameOptions {
   // Devices offered to Connect and to the Port dialog besides the discovered ones (the demo's
@@ -128,7 +127,7 @@ class CMainFrame : public QMainWindow {
   std::unique_ptr<StatusPanes> statusPanes_;
   std::unique_ptr<RecentFiles> recent_;
   CCommProgressDlg* progress_ = nullptr;
-  ChartArea* chart_ = nullptr;
+  QWidget* chart_ = nullptr;
   QMap<int, QAction*> actions_;
   QMap<int, Command> commands_;
   QTimer* commandUpdate_ = nullptr;

@@ -1,0 +1,212 @@
+#include "shell/frame/main_frame.h"
+
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QDragEnterEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QSettings>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QUrl>
+
+#include "families/alder/alder_family.h"
+#include "families/alder/alder_pane.h"
+#include "families/family_registry.h"
+#include "link/port_discovery.h"
+#include "link/serial_transport.h"
+#include "logdata/log_file.h"
+#include "logdata/log_folder.h"
+#include "shell/app/recent_files.h"
+#include "shell/dialogs/comm_progress_dlg.h"
+#include "shell/dialogs/msg_dlg.h"
+#include "shell/frame/command_ids.h"
+#include "shell/host/qt_host.h"
+#include "shell/host/qt_timers.h"
+#include "shell/panes/file_list_pane.h"
+#include "shell/panes/serial_trace_pane.h"
+#include "shell/panes/setup_pane.h"
+
+namespace ardeno {
+
+CMainFrame::CMainFrame(AppSettings& settings, FrameOptions options)
+    : settings_(settings),
+      options_(std::move(options)),
+      data_(std::make_unique<LogDataSet>()),
+      timers_(std::make_unique<QtTimers>()),
+      poster_(std::make_unique<QtEventPoster>()),
+      transport_(std::make_unique<SerialTransport>(*poster_)),
+      host_(std::make_unique<QtHost>(this)),
+      recent_(std::make_unique<RecentFiles>()) {
+  setObjectName("mainFrame");
+  setWindowTitle("Ardeno");
+  setAcceptDrops(true);
+  link_ = std::make_unique<LinkController>(linkState_, config_, *data_, settings_, *transport_, *timers_, *host_);
+  registerFamilies(*link_);
+  link_->setPortLister([this] { return listPorts(); });
+
+  statusPanes_ = std::make_unique<StatusPanes>(statusBar());
+  defineCommands();
+  createActions();
+  createMenus();
+  createToolBar();
+  progress_ = new CCommProgressDlg(this);
+  progress_->hide();
+  createPanes();
+
+  chart_ = new QLabel(this);
+  chart_->setObjectName("chartArea");
+  setCentralWidget(chart_);
+
+  commandUpdate_ = new QTimer(this);
+  connect(commandUpdate_, &QTimer::timeout, this, &CMainFrame::updateCommandStates);
+  commandUpdate_->start(200);
+  updateCommandStates();
+}
+
+CMainFrame::~CMainFrame() {
+  commandUpdate_->stop();
+  // The reader must stop before the controller it reports to goes away.
+  transport_->requestStop();
+  transport_->close();
+  link_.reset();
+}
+
+std::vector<PortEntry> CMainFrame::listPorts() const {
+  std::vector<PortEntry> ports = options_.portLister ? options_.portLister() : discoverPorts();
+  for (const PortEntry& extra : options_.extraPorts)
+    if (ports.size() < kMaxPorts) ports.push_back(extra);
+  return ports;
+}
+
+void CMainFrame::createPanes() {
+  panes_ = std::make_unique<DockPanes>(this);
+  panes_->setFactory(pane::kSerialTrace, [] { return new CSerialTracePane; });
+  panes_->setFactory(pane::kFileList, [this] {
+    auto* list = new CFileListPane;
+    connect(list, &CFileListPane::openRequested, this, [this](const QString& name) {
+      openLogFile(QString::fromLocal8Bit(logFilePath(settings_.dataFolder, name.toLocal8Bit().toStdString())));
+    });
+    return list;
+  });
+  for (int id : panes_->paneIds()) {
+    if (id == pane::kSerialTrace || id == pane::kFileList) continue;
+    panes_->setFactory(id, [this, id]() -> QWidget* {
+      auto model = makePaneModel(id);
+      if (model == nullptr) return nullptr;
+      auto* window = new SetupPane(model.get());
+      paneModels_[id] = std::move(model);
+      return window;
+    });
+  }
+  // The file list is the one pane open at start; its window exists from the start.
+  panes_->openPane(pane::kFileList);
+}
+
+std::unique_ptr<PaneModel> CMainFrame::makePaneModel(int paneId) {
+  if (paneId == pane::kAlder) {
+    AlderPaneActions actions;
+    actions.readConfiguration = [this] { link_->readConfiguration(); };
+    actions.writeConfiguration = [this] {
+      writeAlderConfiguration(*link_, static_cast<const CPropertiesPane_Alder&>(*paneModels_.at(pane::kAlder)));
+    };
+    return std::make_unique<CPropertiesPane_Alder>(config_, *data_, settings_, linkState_, std::move(actions));
+  }
+  return nullptr;
+}
+
+CSerialTracePane* CMainFrame::tracePane() {
+  return qobject_cast<CSerialTracePane*>(panes_->paneWindow(pane::kSerialTrace));
+}
+
+CFileListPane* CMainFrame::fileListPane() {
+  return qobject_cast<CFileListPane*>(panes_->paneWindow(pane::kFileList));
+}
+
+SetupPane* CMainFrame::setupPane(int paneId) { return qobject_cast<SetupPane*>(panes_->paneWindow(paneId)); }
+
+QWidget* CMainFrame::chartWidget() const { return chart_; }
+
+QStringList CMainFrame::recentFiles() const { return recent_->paths(); }
+
+void CMainFrame::showPane(int paneId) { panes_->showPane(paneId, linkState_.traceEnabled); }
+
+void CMainFrame::reloadPane(int paneId) {
+  auto model = paneModels_.find(paneId);
+  if (model == paneModels_.end()) return;
+  model->second->load(true);
+  if (SetupPane* window = setupPane(paneId)) window->reload();
+}
+
+void CMainFrame::refreshFileList() {
+  panes_->openPane(pane::kFileList);
+  CFileListPane* list = fileListPane();
+  list->setLogFolder(QString::fromLocal8Bit(logFolder(settings_.dataFolder)));
+  list->refresh();
+}
+
+void CMainFrame::setStatusText(int statusPane, const QString& text) {
+  if (!statusPanes_->setText(statusPane, text)) statusBar()->showMessage(text);
+}
+
+void CMainFrame::traceFrame(std::span<const std::uint8_t> bytes, bool sent) {
+  if (!linkState_.traceEnabled) return;
+  panes_->openPane(pane::kSerialTrace);
+  tracePane()->trace(bytes, !sent);
+}
+
+void CMainFrame::redrawChart(ChartTitle title) {
+  if (title == ChartTitle::FileName) setDocumentTitle(QString::fromLocal8Bit(data_->currentFileName));
+  if (auto* label = qobject_cast<QLabel*>(chart_)) {
+    label->setText(QString("%1: %2 samples").arg(QString::fromLocal8Bit(data_->currentFileName)).arg(data_->sampleCount));
+  }
+  chart_->update();
+}
+
+void CMainFrame::setDocumentTitle(const QString& name) {
+  setWindowTitle(name.isEmpty() ? QString("Ardeno") : QString("%1 - Ardeno").arg(name));
+}
+
+bool CMainFrame::openLogFile(const QString& path) {
+  // The reader names the data set after the file only when the whole file was good.
+  const LogFileResult result = readLogFile(*data_, settings_, path.toLocal8Bit().toStdString());
+  if (!result.ok()) {
+    CMsgDlg::open(this, fromCore(result.message));
+    return false;
+  }
+  recent_->add(path);
+  redrawChart(ChartTitle::FileName);
+  updateCommandStates();
+  return true;
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+  if (linkState_.workState == kWorkStateRealtime) {
+    CMsgDlg::open(this, kRealtimeCloseRefusal);
+    event->ignore();
+    return;
+  }
+  QSettings store;
+  store.setValue("CommandBars", saveState());
+  store.setValue("NormalLayout", saveGeometry());
+  event->accept();
+}
+
+void CMainFrame::dragEnterEvent(QDragEnterEvent* event) {
+  if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void CMainFrame::dropEvent(QDropEvent* event) {
+  // Only the first dropped file is opened; one log is one document.
+  for (const QUrl& url : event->mimeData()->urls()) {
+    if (url.isLocalFile()) {
+      openLogFile(url.toLocalFile());
+      break;
+    }
+  }
+}
+
+}  // namespace ardeno

@@ -1,0 +1,314 @@
+// The commands of the main frame: which menu and tool bar offer them, when each is enabled, and
+// what it runs.
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QMenuBar>
+#include <QToolBar>
+#include <QUrl>
+
+#include "families/common/log_saving.h"
+#include "link/port_discovery.h"
+#include "logdata/derived.h"
+#include "logdata/log_file.h"
+#include "logdata/log_folder.h"
+#include "logdata/settings_file.h"
+#include "shell/app/recent_files.h"
+#include "shell/dialogs/dsl_com_dlg.h"
+#include "shell/dialogs/graph_setup_dlg.h"
+#include "shell/dialogs/msg_dlg.h"
+#include "shell/dialogs/small_dialogs.h"
+#include "shell/frame/command_icons.h"
+#include "shell/frame/command_ids.h"
+#include "shell/frame/main_frame.h"
+#include "shell/host/qt_host.h"
+#include "shell/panes/serial_trace_pane.h"
+
+namespace ardeno {
+
+namespace {
+
+struct MenuItem {
+  int id;  // 0: separator
+  const char* text;
+};
+
+struct MenuSpec {
+  const char* title;
+  std::vector<MenuItem> items;
+};
+
+// Texts after the tab are shown as the item's key; only the accelerator table below makes keys work.
+const std::vector<MenuSpec> kMenus = {
+    {"File(&F)",
+     {{cmd::kFileOpen, "Open(&O)...\tCtrl+O"},
+      {cmd::kFileSave, "Save(&S)"},
+      {0, nullptr},
+      {cmd::kSaveToExcel, "Save To &Excel...\tCtrl+E"},
+      {cmd::kSaveToPdf, "Save To &PDF...\tCtrl+T"},
+      {cmd::kSaveToBmp, "Save To &BMP...\tCtrl+J"},
+      {0, nullptr},
+      {cmd::kFilePrint, "Print(&P)...\tCtrl+P"},
+      {cmd::kFilePrintPreview, "Print Preview(&V)"},
+      {cmd::kFilePrintSetup, "Printer Setup(&R)..."},
+      {0, nullptr},
+      {cmd::kFileRecent, "Recent"},
+      {0, nullptr},
+      {cmd::kAppExit, "Exit(&X)"}}},
+    {"Comm(&C)",
+     {{cmd::kConnect, "Connect(&C)"},
+      {cmd::kDisconnect, "Disconnect(&D)"},
+      {cmd::kPort, "Port(&T)"},
+      {cmd::kChannelsSetup, "Channels Setup(&H)"},
+      {cmd::kDownloadMenu, "Download(&L)"},
+      {cmd::kProperty, "Property(&P)"},
+      {0, nullptr},
+      {cmd::kDownloadManual, "Download MANU"},
+      {cmd::kDeleteManual, "Delete MANU"}}},
+    {"Data(&D)",
+     {{cmd::kFileList, "File List(&F)"},
+      {cmd::kDataList, "Data List(&A)"},
+      {cmd::kQuery, "Query(&Q)"},
+      {cmd::kOriginal, "Original(100%)"}}},
+    {"Operation(&O)", {{cmd::kLog, "Log(&L)\tCtrl+L"}, {cmd::kStandby, "Standby(&S)\tCtrl+S"}, {cmd::kStop, "Stop(&O)\tCtrl+O"}}},
+    {"Options(&O)",
+     {{cmd::kOptions, "Options(&O)"},
+      {cmd::kConversion, "C/F Conversion(&F)\tCtrl+F"},
+      {cmd::kSerialTrace, "Serial Trace(&T)"}}},
+    {"About(&A)", {{cmd::kAbout, "About Ardeno(&A)..."}}},
+};
+
+// The tool bar; 0 is a separator.
+const int kToolBar[] = {cmd::kFileOpen, cmd::kFileSave,    cmd::kFilePrint,   cmd::kFilePrintPreview, 0,
+                        cmd::kConnect,  cmd::kDisconnect,  cmd::kProperty,    cmd::kDownload,         cmd::kDelete,
+                        cmd::kRealtime, cmd::kRealtimeStop, 0,                cmd::kFileList,         cmd::kDataList,
+                        cmd::kQuery,    cmd::kOriginal,    0,                 cmd::kSaveToExcel,      cmd::kSaveToPdf,
+                        cmd::kSaveToBmp, 0,                cmd::kAbout};
+
+const char* toolTipOf(int id) {
+  switch (id) {
+    case cmd::kFileOpen: return "Open";
+    case cmd::kFileSave: return "Save";
+    case cmd::kFilePrint: return "Print";
+    case cmd::kFilePrintPreview: return "Print Preview";
+    case cmd::kConnect: return "Connect";
+    case cmd::kDisconnect: return "Disconnect";
+    case cmd::kProperty: return "Property";
+    case cmd::kDownload: return "Download";
+    case cmd::kDelete: return "Delete";
+    case cmd::kRealtime: return "Realtime";
+    case cmd::kRealtimeStop: return "Stop";
+    case cmd::kFileList: return "File List";
+    case cmd::kDataList: return "Data List";
+    case cmd::kQuery: return "Query";
+    case cmd::kOriginal: return "Original(100%)";
+    case cmd::kSaveToExcel: return "Save To Excel";
+    case cmd::kSaveToPdf: return "Save To PDF";
+    case cmd::kSaveToBmp: return "Save To BMP";
+    case cmd::kAbout: return "About";
+    default: return "";
+  }
+}
+
+// Keys that work (the accelerator table); the keys named in menu texts beyond these are labels only.
+struct Accelerator {
+  QKeySequence keys;
+  int id;
+};
+
+const Accelerator kAccelerators[] = {
+    {QKeySequence("Ctrl+O"), cmd::kFileOpen}, {QKeySequence("Ctrl+S"), cmd::kFileSave},
+    {QKeySequence("Ctrl+P"), cmd::kFilePrint}, {QKeySequence("F1"), cmd::kHelpKey},
+    {QKeySequence("Shift+F1"), cmd::kHelpKey},
+};
+
+}  // namespace
+
+void CMainFrame::defineCommands() {
+  auto always = [] { return true; };
+  auto hasSamples = [this] { return data_->sampleCount > 0; };
+  auto samplesNotRealtime = [this] { return data_->sampleCount > 0 && !linkState_.realtimeActive; };
+  LinkController& link = *link_;
+
+  commands_[cmd::kConnect] = {[&link] { return link.canConnect(); }, [&link] { link.connect(); }};
+  commands_[cmd::kDisconnect] = {[&link] { return link.canDisconnect(); }, [&link] { link.disconnect(); }};
+  commands_[cmd::kPort] = {[&link] { return link.canChoosePort(); }, [this] { showPortDialog(); }};
+  commands_[cmd::kDownload] = {[&link] { return link.canDownload(); }, [&link] { link.download(); }};
+  commands_[cmd::kDelete] = {[&link] { return link.canDelete(); }, [&link] { link.deleteLogs(); }};
+  commands_[cmd::kDownloadManual] = {[&link] { return link.canDownloadManual(); }, [&link] { link.downloadManual(); }};
+  commands_[cmd::kDeleteManual] = {[&link] { return link.canDeleteManual(); }, [&link] { link.deleteManual(); }};
+  commands_[cmd::kProperty] = {[&link] { return link.canProperty(); }, [&link] { link.property(); }};
+
+  commands_[cmd::kFileList] = {always, [this] {
+                                 showPane(pane::kFileList);
+                                 refreshFileList();
+                               }};
+  commands_[cmd::kOriginal] = {samplesNotRealtime, [this] {
+                                 // Back to the whole log as it is stored.
+                                 openLogFile(QString::fromLocal8Bit(data_->currentFilePath));
+                               }};
+  commands_[cmd::kOptions] = {always, [this] { showOptions(); }};
+  commands_[cmd::kConversion] = {[this] { return conversionEnabled(*data_); }, [this] {
+                                   convertToFahrenheit(*data_, settings_);
+                                   saveConvertedLog(SaveContext{*data_, settings_, *host_, linkState_.progressText,
+                                                                linkState_.traceEnabled});
+                                   redrawChart(ChartTitle::FileName);
+                                 }};
+  commands_[cmd::kSerialTrace] = {always, [this] { toggleTrace(); }};
+  commands_[cmd::kHelp] = {always, [this] { openHelp(); }};
+  commands_[cmd::kHelpKey] = commands_[cmd::kHelp];
+  commands_[cmd::kAbout] = {always, [this] {
+                              CAboutDlg about(this);
+                              about.exec();
+                            }};
+  commands_[cmd::kFileOpen] = {always, [this] { openFileDialog(); }};
+  commands_[cmd::kFileSave] = {hasSamples, [this] { saveFileDialog(); }};
+  commands_[cmd::kAppExit] = {always, [this] { close(); }};
+}
+
+QAction* CMainFrame::addAction(int id, const QString& text) {
+  auto* action = new QAction(text, this);
+  action->setObjectName(QString("command%1").arg(id));
+  action->setData(id);
+  action->setIcon(commandIcon(id));
+  if (const char* tip = toolTipOf(id); *tip != '\0') action->setToolTip(tip);
+  connect(action, &QAction::triggered, this, [this, id] { runCommand(id); });
+  actions_.insert(id, action);
+  return action;
+}
+
+void CMainFrame::createActions() {
+  for (const MenuSpec& menu : kMenus)
+    for (const MenuItem& item : menu.items)
+      if (item.id != 0 && item.id != cmd::kFileRecent) addAction(item.id, QString::fromLatin1(item.text));
+  for (int id : kToolBar)
+    if (id != 0 && !actions_.contains(id)) addAction(id, QString::fromLatin1(toolTipOf(id)));
+  action(cmd::kSerialTrace)->setCheckable(true);
+  for (const Accelerator& accelerator : kAccelerators) {
+    QAction* target = action(accelerator.id);
+    if (target == nullptr) target = addAction(accelerator.id, QString());
+    QList<QKeySequence> keys = target->shortcuts();
+    keys.append(accelerator.keys);
+    target->setShortcuts(keys);
+    if (!target->associatedObjects().contains(this)) QWidget::addAction(target);
+  }
+}
+
+void CMainFrame::createMenus() {
+  for (const MenuSpec& spec : kMenus) {
+    QMenu* menu = menuBar()->addMenu(QString::fromLatin1(spec.title));
+    connect(menu, &QMenu::aboutToShow, this, &CMainFrame::updateCommandStates);
+    for (const MenuItem& item : spec.items) {
+      if (item.id == 0) {
+        menu->addSeparator();
+      } else if (item.id == cmd::kFileRecent) {
+        QMenu* recent = menu->addMenu("Recent");
+        recent->setObjectName("recentMenu");
+        connect(recent, &QMenu::aboutToShow, this, [this, recent] {
+          recent->clear();
+          const QStringList paths = recent_->paths();
+          for (int i = 0; i < paths.size(); ++i) {
+            const QString path = paths[i];
+            recent->addAction(QString("&%1 %2").arg(i + 1).arg(path), this, [this, path] {
+              if (!openLogFile(path)) recent_->remove(path);
+            });
+          }
+          recent->setEnabled(!paths.isEmpty());
+        });
+      } else {
+        menu->addAction(action(item.id));
+      }
+    }
+  }
+}
+
+void CMainFrame::createToolBar() {
+  QToolBar* bar = addToolBar("Standard");
+  bar->setObjectName("toolBar128");
+  bar->setIconSize(QSize(32, 32));
+  for (int id : kToolBar) {
+    if (id == 0)
+      bar->addSeparator();
+    else
+      bar->addAction(action(id));
+  }
+}
+
+bool CMainFrame::runCommand(int commandId) {
+  auto command = commands_.constFind(commandId);
+  if (command == commands_.constEnd() || !command->run || !command->enabled()) return false;
+  command->run();
+  updateCommandStates();
+  return true;
+}
+
+void CMainFrame::updateCommandStates() {
+  for (auto it = actions_.constBegin(); it != actions_.constEnd(); ++it) {
+    auto command = commands_.constFind(it.key());
+    // A command nobody handles is shown disabled, like a menu item without a handler.
+    const bool enabled = command != commands_.constEnd() && command->run && command->enabled();
+    it.value()->setEnabled(enabled);
+  }
+  action(cmd::kSerialTrace)->setChecked(linkState_.traceEnabled);
+}
+
+void CMainFrame::toggleTrace() {
+  if (linkState_.traceEnabled) {
+    linkState_.traceEnabled = false;
+    panes_->closePane(pane::kSerialTrace);
+    return;
+  }
+  linkState_.traceEnabled = true;
+  panes_->openPane(pane::kSerialTrace);
+  tracePane()->clear();
+}
+
+void CMainFrame::openFileDialog() {
+  const QString path = QFileDialog::getOpenFileName(this, "Open", QString::fromLocal8Bit(logFolder(settings_.dataFolder)),
+                                                    "Ardeno Files (*.ardx)");
+  if (!path.isEmpty()) openLogFile(path);
+}
+
+void CMainFrame::saveFileDialog() {
+  QString path = QFileDialog::getSaveFileName(this, "Save As", QString::fromLocal8Bit(data_->currentFileName),
+                                              "Ardeno Files (*.ardx)");
+  if (path.isEmpty()) return;
+  if (!path.endsWith(".ardx", Qt::CaseInsensitive)) path += ".ardx";
+  const LogFileResult result = writeLogFile(*data_, path.toLocal8Bit().toStdString());
+  if (!result.ok()) {
+    CMsgDlg::open(this, fromCore(result.message));
+    return;
+  }
+  // The data set still belongs to the file it came from; only the title follows the copy.
+  setDocumentTitle(QFileInfo(path).fileName());
+  recent_->add(path);
+}
+
+void CMainFrame::showOptions() {
+  CGraphSetupDlg::Actions actions;
+  actions.chooseFolder = [this] {
+    return QFileDialog::getExistingDirectory(this, "Select folder", QString(), QFileDialog::ShowDirsOnly);
+  };
+  actions.saveShowOffset = [this] { saveShowOffset(settings_); };
+  actions.dataFolderChanged = [this] {
+    ensureLogFolder(settings_.dataFolder);
+    showPane(pane::kFileList);
+    refreshFileList();
+  };
+  actions.optionsApplied = [this] {
+    if (data_->sampleCount > 0) computeStatistics(*data_, settings_);
+    redrawChart(ChartTitle::FileName);
+  };
+  CGraphSetupDlg dialog(settings_, linkState_.connected, std::move(actions), this);
+  dialog.exec();
+}
+
+void CMainFrame::showPortDialog() {
+  CDSLCom dialog(listPorts(), *link_, this);
+  dialog.exec();
+}
+
+void CMainFrame::openHelp() {
+  QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromLocal8Bit(settings_.dataFolder) + "ardeno_en.chm"));
+}
+
+}  // namespace ardeno
