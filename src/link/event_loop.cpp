@@ -43,8 +43,8 @@ void EventLoop::drainWakeFd() {
   }
 }
 
-// Waits for the first of: a posted function, a due timer, the deadline. Runs what is ready.
-// Returns false when it only reached the deadline.
+// Waits for the first of: a posted function, a due timer, the deadline.
+// Runs one ready event; returns false when none was ready by the deadline.
 bool EventLoop::runOnce(Clock::time_point deadline) {
   Clock::time_point wakeAt = deadline;
   for (const auto& [id, timer] : timers_) wakeAt = std::min(wakeAt, timer.due);
@@ -61,24 +61,29 @@ bool EventLoop::runOnce(Clock::time_point deadline) {
     }
   }
   drainWakeFd();
-  std::vector<std::function<void()>> ready;
+  // One event per call, so that the caller's condition is checked after each.
+  std::function<void()> next;
   {
     std::lock_guard<std::mutex> lock(postedMutex_);
-    ready.swap(posted_);
+    if (!posted_.empty()) {
+      next = std::move(posted_.front());
+      posted_.pop_front();
+    }
   }
-  bool ran = !ready.empty();
-  for (auto& fn : ready) fn();
-
+  if (next) {
+    next();
+    return true;
+  }
   const Clock::time_point now = Clock::now();
   for (TimerId id : {TimerId::Download, TimerId::Reply, TimerId::Realtime}) {
     auto it = timers_.find(id);
     if (it == timers_.end() || it->second.due > now) continue;
     it->second.due += it->second.period;
     if (it->second.due <= now) it->second.due = now + it->second.period;
-    ran = true;
     if (handler_) handler_(id);
+    return true;
   }
-  return ran;
+  return false;
 }
 
 bool EventLoop::runUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {

@@ -2,9 +2,9 @@
 
 #include <chrono>
 #include <functional>
+#include <deque>
 #include <map>
 #include <mutex>
-#include <vector>
 
 #include "link/ports.h"
 
@@ -43,7 +43,7 @@ class EventLoop : public EventPoster, public Timers {
 
   int wakeFd_ = -1;
   std::mutex postedMutex_;
-  std::vector<std::function<void()>> posted_;
+  std::deque<std::function<void()>> posted_;
   std::map<TimerId, Timer> timers_;
   std::function<void(TimerId)> handler_;
 };
