@@ -48,6 +48,7 @@ struct LinkState {
   int packageCounter = 0;
   int packageTotal = 0;
   bool downloadTruncated = false;
+  int missingPackages = 0;
   std::vector<std::uint8_t> downloadBuffer;  // received package bytes not decoded yet
   int realtimeDay = 0;  // day of month of the last realtime sample, 0 = none remembered
   bool freshConnection = false;

@@ -44,9 +44,7 @@ void startPackageDownload(LinkController& c, std::uint8_t command) {
   LinkState& link = c.link();
   buildCommandFrame(link, command);
   c.sendFrame();
-  link.packageCounter = 0;
-  link.packageTotal = 0;
-  link.downloadTruncated = false;
+  storePackageProgress(link, {});
   link.downloadBuffer.clear();
   link.dataArrived = false;
   link.receivedTotal = 0;
@@ -106,12 +104,10 @@ void onManualPackage(LinkController& c, std::size_t count) {
     return;
   }
   LinkState& link = c.link();
-  PackageProgress progress{link.packageCounter, link.packageTotal, link.downloadTruncated};
-  decodeManualPackage(block(c, count), manualRecordFormat(c.data().modelCode, c.settings().showDewPoint != 0),
+  PackageProgress progress = packageProgress(link);
+  decodeManualPackage(block(c, count), manualRecordFormat(link.modelCode, c.settings().showDewPoint != 0),
                       c.data(), progress);
-  link.packageCounter = progress.packageCounter;
-  link.packageTotal = progress.packageTotal;
-  link.downloadTruncated = progress.truncated;
+  storePackageProgress(link, progress);
   finishDownload(c);
 }
 

@@ -127,7 +127,7 @@ void CPropertiesPane_Alder::build() {
 }
 
 void CPropertiesPane_Alder::fill() {
-  const int model = identity_.modelCode;
+  const int model = link_.modelCode;
   setValue(kName, fieldText(identity_.loggerName, 24));
   setValue(kType, "data logger");
   setValue(kModel, fieldText(config_.modelText, 6));

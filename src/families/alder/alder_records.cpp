@@ -1,6 +1,7 @@
 #include "families/alder/alder_records.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "families/common/byte_reader.h"
@@ -110,7 +111,7 @@ void buildWriteRequest(LinkState& link, const LoggerConfig& c, const LogDataSet&
                                  toPackedBcd(t.tm_mon + 1), toPackedBcd(year / 100), toPackedBcd(year % 100)};
   std::copy(std::begin(clock), std::end(clock), p.begin() + 1);
   std::memcpy(&p[23 - 15], identity.loggerName.data(), 24);
-  p[47 - 15] = static_cast<std::uint8_t>(identity.modelCode);
+  p[47 - 15] = static_cast<std::uint8_t>(link.modelCode);
   p[48 - 15] = c.samplingInterval;
   writeU32(params, 49 - 15, c.loggingInterval);
   writeU32(params, 53 - 15, static_cast<std::uint32_t>(c.highLimit[0]));
@@ -120,8 +121,10 @@ void buildWriteRequest(LinkState& link, const LoggerConfig& c, const LogDataSet&
     writeU16(params, 63 - 15 + 4 * (i - 1), static_cast<std::uint16_t>(c.lowLimit[i]));
   }
   for (int i = 0; i < 4; ++i) {
-    // The 0.001 keeps an offset such as 0.29 (held as 0.28999...) from losing a hundredth.
-    const int raw = identity.modelCode == 54 ? static_cast<int>((c.channelOffset[i] + 0.001) * 100.0)
+    // The 0.001 keeps an offset such as 0.29 (held as 0.28999...) from losing a hundredth; it
+    // leans away from zero so that -0.29 is not written as -0.28.
+    const double guard = std::copysign(0.001, static_cast<double>(c.channelOffset[i]));
+    const int raw = link.modelCode == 54 ? static_cast<int>((c.channelOffset[i] + guard) * 100.0)
                                              : static_cast<int>(c.channelOffset[i] * 10.0f);
     writeU16(params, 73 - 15 + 2 * i, static_cast<std::uint16_t>(raw));
   }

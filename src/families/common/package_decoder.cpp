@@ -123,6 +123,7 @@ Step decodePackage(std::span<const std::uint8_t> buffer, std::size_t& offset, Re
   progress.packageTotal = readU16(buffer, offset + 16);
   const int number = readU16(buffer, offset + 18);
   if (number <= progress.packageCounter) return Step::Stop;
+  progress.missingPackages += number - progress.packageCounter - 1;
   progress.packageCounter = number;
   if (count == 0) return Step::Stop;
   decodeRecords(buffer.subspan(offset + kPackageHeader, recordBytes), count, format, correctStamps, data, progress);

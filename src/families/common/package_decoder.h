@@ -38,6 +38,7 @@ struct PackageProgress {
   int packageCounter = 0;
   int packageTotal = 0;
   bool truncated = false;  // records were dropped because the data set was full
+  int missingPackages = 0;  // numbers skipped between two decoded packages
 };
 
 // The logger answers a download with numbered packages: a 21-byte header (total at 16, number at

@@ -20,11 +20,27 @@ void setFinalText(LinkController& c, const std::string& text) {
 
 }  // namespace
 
+PackageProgress packageProgress(const LinkState& link) {
+  return {link.packageCounter, link.packageTotal, link.downloadTruncated, link.missingPackages};
+}
+
+void storePackageProgress(LinkState& link, const PackageProgress& progress) {
+  link.packageCounter = progress.packageCounter;
+  link.packageTotal = progress.packageTotal;
+  link.downloadTruncated = progress.truncated;
+  link.missingPackages = progress.missingPackages;
+}
+
 void finishDownload(LinkController& c) {
   LinkState& link = c.link();
   LogDataSet& data = c.data();
   computeStatistics(data, c.settings());
   if (link.downloadTruncated) c.host().showMessage(kDownloadTruncated, MessageIcon::Warning);
+  if (link.missingPackages > 0) {
+    char text[160];
+    std::snprintf(text, sizeof text, kPackagesMissing, link.missingPackages);
+    c.host().showMessage(text, MessageIcon::Warning);
+  }
   if (data.sampleCount > 0 &&
       !saveDownloadedLog({data, c.settings(), c.host(), link.progressText, link.traceEnabled})) {
     c.host().updateMessageDialog(link.progressText, true);
@@ -41,13 +57,11 @@ void onDownloadPackage(LinkController& c, std::size_t count) {
   // A package the transport handed over in two blocks is completed by the next block.
   std::vector<std::uint8_t>& pending = link.downloadBuffer;
   pending.insert(pending.end(), link.rxBuffer.begin(), link.rxBuffer.begin() + static_cast<std::ptrdiff_t>(count));
-  PackageProgress progress{link.packageCounter, link.packageTotal, link.downloadTruncated};
-  const RecordFormat format = downloadRecordFormat(c.data().modelCode, c.settings().showDewPoint != 0);
+  PackageProgress progress = packageProgress(link);
+  const RecordFormat format = downloadRecordFormat(link.modelCode, c.settings().showDewPoint != 0);
   const std::size_t used = decodePackets(pending, format, c.data(), progress);
   pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(used));
-  link.packageCounter = progress.packageCounter;
-  link.packageTotal = progress.packageTotal;
-  link.downloadTruncated = progress.truncated;
+  storePackageProgress(link, progress);
 
   char text[96];
   std::snprintf(text, sizeof text, "\r\nDownloading %d packages, total %d packages...", link.packageCounter,

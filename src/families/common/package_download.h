@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+#include "families/common/package_decoder.h"
+
 namespace ardeno {
 
 class LinkController;
@@ -9,6 +11,13 @@ struct LinkState;
 
 inline constexpr const char* kDownloadTruncated =
     "The log holds at most 140000 samples; the rest of the logger's records were not downloaded.";
+
+inline constexpr const char* kPackagesMissing =
+    "%d package(s) of the download never arrived; the saved log has a gap where they belong.";
+
+// The package counters of the running download, kept in the link state between replies.
+PackageProgress packageProgress(const LinkState& link);
+void storePackageProgress(LinkState& link, const PackageProgress& progress);
 
 // Ends a finished download: statistics, the save into the log folder, the file list, "\r\nSuccess."
 // in the message dialog and the chart. A failed save leaves its own message in the dialog.

@@ -1,0 +1,91 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "families/family_registry.h"
+#include "link/event_loop.h"
+#include "link/frame_codec.h"
+#include "link/link_controller.h"
+#include "link/port_discovery.h"
+#include "link/serial_transport.h"
+#include "logdata/app_settings.h"
+#include "logdata/log_data_set.h"
+#include "sim/alder_device.h"
+#include "sim/logger_server.h"
+#include "sim/recording_host.h"
+
+namespace ardeno::test {
+
+// A simulated packet-protocol logger on a pseudo-terminal, and the program's side of the line:
+// the real serial transport, the poll event loop, the link controller with the families, and a
+// recording Host. The log folder lives in a fresh temporary folder.
+class AlderSession {
+ public:
+  AlderSession(sim::DeviceOptions device, sim::AlderOptions alder) {
+    char pattern[] = "/tmp/ardeno-alder-XXXXXX";
+    folder_ = mkdtemp(pattern);
+    settings.dataFolder = folder_ + "/";
+    server = std::make_unique<sim::LoggerServer>(std::make_unique<sim::AlderDevice>(device, alder));
+    server->start();
+    controller = std::make_unique<LinkController>(link, config, *data, settings, transport, loop, host);
+    registerFamilies(*controller);
+    const auto entry = parsePortChoice(server->path());
+    controller->setPortLister([entry] { return std::vector<PortEntry>{*entry}; });
+  }
+  ~AlderSession() {
+    transport.close();
+    controller.reset();
+    server->stop();
+    std::filesystem::remove_all(folder_);
+  }
+
+  // Connects; identification reads the configuration, which has ended when no timer runs.
+  bool connect() {
+    controller->connect();
+    return loop.runUntil([this] { return link.connected; }, std::chrono::seconds(10)) && settle();
+  }
+
+  // Runs the loop until no reply or download timer runs (the exchange ended or gave up).
+  bool settle(std::chrono::milliseconds limit = std::chrono::seconds(20)) {
+    loop.runFor(std::chrono::milliseconds(50));
+    return loop.runUntil([this] { return !loop.isRunning(TimerId::Reply) && !loop.isRunning(TimerId::Download); },
+                         limit);
+  }
+
+  void send(std::uint8_t command) {
+    buildCommandFrame(link, command);
+    controller->sendFrame();
+  }
+
+  std::string logFolder() const { return folder_ + "/Logfiles"; }
+  const std::string& folder() const { return folder_; }
+
+  AppSettings settings;
+  LinkState link;
+  LoggerConfig config;
+  std::unique_ptr<LogDataSet> data = std::make_unique<LogDataSet>();
+  sim::RecordingHost host;
+  EventLoop loop;
+  SerialTransport transport{loop};
+  std::unique_ptr<sim::LoggerServer> server;
+  std::unique_ptr<LinkController> controller;
+
+ private:
+  std::string folder_;
+};
+
+inline sim::DeviceOptions device(int type, int model) {
+  sim::DeviceOptions d;
+  d.loggerType = type;
+  d.modelCode = model;
+  d.serial = "AL00012345";
+  return d;
+}
+
+}  // namespace ardeno::test
