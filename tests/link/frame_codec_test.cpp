@@ -1,0 +1,134 @@
+#include "link/frame_codec.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace ardeno {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+
+std::vector<std::uint8_t> txFrame(const LinkState& link) {
+  return {link.txBuffer.begin(), link.txBuffer.begin() + static_cast<std::ptrdiff_t>(link.txLength)};
+}
+
+TEST(FrameCodec, IdentifyRequestIsTheFixedFrameWhateverTheAddress) {
+  LinkState link;
+  link.deviceAddress = {'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 'I', 'J'};
+  buildIdentifyFrame(link);
+  EXPECT_THAT(txFrame(link), ElementsAre(0x01, 0x16, 0x7B, 0x28, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x51, 0x51, 0x29,
+                                         0x7D, 0x7E, 0x04));
+}
+
+TEST(FrameCodec, PlainCommandCarriesAddressAndXorOfAddressAndCommand) {
+  LinkState link;
+  link.deviceAddress = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+  link.txBuffer.fill(0xEE);  // leftovers of a longer frame must not survive
+  buildCommandFrame(link, cmd::kReadConfig);
+  EXPECT_THAT(txFrame(link), ElementsAre(0x01, 0x16, 0x7B, 0x28, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 0x53, 0x58, 0x29,
+                                         0x7D, 0x7E, 0x04));
+  EXPECT_EQ(link.txBuffer[20], 0);
+}
+
+TEST(FrameCodec, FrameWithParametersHasCheckByteOverAddressCommandAndParameters) {
+  LinkState link;
+  link.deviceAddress = {'S', 'N', '0', '0', '0', '0', '0', '0', '0', '1'};
+  const std::uint8_t parameters[] = {0x01, 0x02};
+  ASSERT_TRUE(buildFrame(link, cmd::kSetMode, parameters));
+  ASSERT_EQ(link.txLength, 22u);
+  std::uint8_t check = 0;
+  for (std::size_t i = 4; i <= 16; ++i) check ^= link.txBuffer[i];
+  EXPECT_EQ(link.txBuffer[15], 0x01);
+  EXPECT_EQ(link.txBuffer[16], 0x02);
+  EXPECT_EQ(link.txBuffer[17], check);
+  EXPECT_THAT(std::vector<std::uint8_t>(link.txBuffer.begin() + 18, link.txBuffer.begin() + 22),
+              ElementsAre(0x29, 0x7D, 0x7E, 0x04));
+}
+
+TEST(FrameCodec, BuilderRefusesFramesOverTheWriteBufferSize) {
+  LinkState link;
+  const std::vector<std::uint8_t> fits(kMaxFrameLength - kEnvelopeLength, 0x11);
+  ASSERT_TRUE(buildFrame(link, cmd::kWriteConfig, fits));
+  EXPECT_EQ(link.txLength, 512u);
+
+  buildCommandFrame(link, cmd::kReadConfig);
+  const std::vector<std::uint8_t> tooLong(kMaxFrameLength - kEnvelopeLength + 1, 0x11);
+  EXPECT_FALSE(buildFrame(link, cmd::kWriteConfig, tooLong));
+  EXPECT_EQ(link.txLength, 20u) << "a refused frame leaves the previous one in place";
+  EXPECT_EQ(link.txBuffer[kCommandOffset], cmd::kReadConfig);
+}
+
+TEST(FrameCodec, ClockFrameIsPackedBcdOfLocalTime) {
+  LinkState link;
+  link.deviceAddress = {'1', '2', '3', '4', '5', '6', '7', '8', '9', '0'};
+  std::tm time{};
+  time.tm_year = 2026 - 1900;
+  time.tm_mon = 11;  // December
+  time.tm_mday = 31;
+  time.tm_hour = 23;
+  time.tm_min = 59;
+  time.tm_sec = 7;
+  buildClockFrame(link, time);
+  ASSERT_EQ(link.txLength, 28u);
+  EXPECT_EQ(link.txBuffer[14], 0x5B);
+  EXPECT_THAT(std::vector<std::uint8_t>(link.txBuffer.begin() + 15, link.txBuffer.begin() + 23),
+              ElementsAre(0x01, 0x07, 0x59, 0x23, 0x31, 0x12, 0x20, 0x26));
+  std::uint8_t check = 0;
+  for (std::size_t i = 4; i <= 22; ++i) check ^= link.txBuffer[i];
+  EXPECT_EQ(link.txBuffer[23], check);
+}
+
+TEST(FrameCodec, RealtimeFrameOfType7HasTheConstantCheckByte) {
+  for (const DeviceAddress& address : {DeviceAddress{}, DeviceAddress{'A', 'Z', 1, 2, 3, 4, 5, 6, 7, 0xFF}}) {
+    LinkState link;
+    link.deviceAddress = address;
+    link.loggerType = 7;
+    buildRealtimeFrame(link);
+    EXPECT_THAT(std::vector<std::uint8_t>(link.txBuffer.begin() + 14, link.txBuffer.begin() + 20),
+                ElementsAre(0x67, 0x5D, 0x29, 0x7D, 0x7E, 0x04));
+  }
+  LinkState other;
+  other.deviceAddress = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+  other.loggerType = 19;
+  buildRealtimeFrame(other);
+  EXPECT_EQ(other.txBuffer[15], 0x0B ^ 0x67);
+}
+
+TEST(FrameCodec, CheckReplyComparesXorUpTo200BytesAndAcceptsLongerBlocks) {
+  std::vector<std::uint8_t> block(201, 0);
+  block[4] = 0x33;
+  block[201 - 5] = 0x00;  // wrong: the XOR is 0x33
+  EXPECT_TRUE(checkReply(block)) << "a block over 200 bytes is accepted unchecked";
+  block.resize(200);
+  block[200 - 5] = 0x00;
+  EXPECT_FALSE(checkReply(block)) << "a block of exactly 200 bytes is still compared";
+  block[200 - 5] = 0x33;
+  EXPECT_TRUE(checkReply(block));
+}
+
+TEST(FrameCodec, CheckReplyOfReceiveBufferUsesOnlyTheCountedBytes) {
+  LinkState link;
+  const std::uint8_t reply[] = {0x01, 0x16, 0x7B, 0x28, 'S', 'N', '1', '2', '3', '4', '5', '6', '7', '8',
+                                0x54, 0x01, 0x00, 0x00, 0x29, 0x7D, 0x7E, 0x04};
+  std::copy(std::begin(reply), std::end(reply), link.rxBuffer.begin());
+  std::uint8_t check = 0;
+  for (std::size_t i = 4; i <= 16; ++i) check ^= reply[i];
+  link.rxBuffer[17] = check;
+  link.rxBuffer[40] = 0x99;  // leftover of an earlier, longer block
+  link.rxCount = sizeof reply;
+  EXPECT_TRUE(checkReply(link));
+  link.rxBuffer[17] ^= 0x01;
+  EXPECT_FALSE(checkReply(link));
+}
+
+TEST(FrameCodec, ReplyCodeIsCommandPlusOneWrapping) {
+  EXPECT_EQ(replyCodeOf(cmd::kIdentify), 0x52);
+  EXPECT_EQ(replyCodeOf(cmd::kReadGprs), 0x8F);
+  EXPECT_EQ(replyCodeOf(0xFF), 0x00);
+}
+
+}  // namespace
+}  // namespace ardeno
