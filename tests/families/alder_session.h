@@ -45,10 +45,14 @@ class AlderSession {
     std::filesystem::remove_all(folder_);
   }
 
-  // Connects; identification reads the configuration, which has ended when no timer runs.
+  // Connects; identification reads the configuration, which has ended when no timer runs. A type-12
+  // logger is then sent a request that expects no answer here; the pause keeps the next request
+  // from reaching the simulated logger in the same burst.
   bool connect() {
     controller->connect();
-    return loop.runUntil([this] { return link.connected; }, std::chrono::seconds(10)) && settle();
+    const bool done = loop.runUntil([this] { return link.connected; }, std::chrono::seconds(10)) && settle();
+    loop.runFor(std::chrono::milliseconds(100));
+    return done;
   }
 
   // Runs the loop until no reply or download timer runs (the exchange ended or gave up).
