@@ -1,5 +1,6 @@
 #include "display/chart/curve_painter.h"
 
+#include <QPaintDevice>
 #include <QPen>
 #include <algorithm>
 
@@ -43,6 +44,16 @@ void CurvePainter::draw(const std::vector<QPoint>& points, QRgb colour, int penW
     collectPlainLines(points, lines_);
   } else {
     collectColumnSpanLines(points, lines_);
+  }
+
+  // Printers and vector files paint a whole stroke at once, so overlaps there blend only once
+  // without a layer, and a page-sized layer would be far too large.
+  if (target_.device() != nullptr && target_.device()->devType() != QInternal::Image) {
+    target_.save();
+    target_.setPen(QPen(QColor::fromRgba(colour), penWidth));
+    target_.drawLines(lines_.data(), static_cast<int>(lines_.size()));
+    target_.restore();
+    return;
   }
 
   int minX = points[0].x(), maxX = minX, minY = points[0].y(), maxY = minY;
