@@ -9,6 +9,7 @@ packages=(
   libhpdf-dev                                         # PDF report
   unixodbc unixodbc-dev odbcinst libsqliteodbc sqlite3  # database writer and its default SQLite data source
   libgtest-dev libgmock-dev libbenchmark-dev          # tests and benchmarks
+  nlohmann-json3-dev                                  # JSON output of ardeno-cli, read back by the tests
   clang libclang-rt-14-dev                            # sanitizer build and libFuzzer
   xvfb xauth                                          # running the desktop program without a display
   fonts-liberation2                                   # "Arial"-compatible chart font

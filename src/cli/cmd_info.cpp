@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cli/cli_settings.h"
+#include "cli/cli_text.h"
 #include "cli/commands.h"
 #include "logdata/log_file.h"
 
@@ -14,21 +15,6 @@ namespace ardeno::cli {
 namespace {
 
 using nlohmann::ordered_json;
-
-// Texts in a log are single-byte characters of the logger's code page; Latin-1 is their closest
-// fixed reading, and it turns every byte into valid UTF-8.
-std::string utf8(const std::string& raw) {
-  std::string out;
-  for (unsigned char c : raw) {
-    if (c < 0x80) {
-      out.push_back(static_cast<char>(c));
-    } else {
-      out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
-  }
-  return out;
-}
 
 // The shortest decimal text that reads back as the same 32-bit float.
 std::string floatText(float value) {
@@ -39,7 +25,9 @@ std::string floatText(float value) {
 
 // A JSON number holding exactly floatText(value), so a reader that parses it into a float gets
 // `value` back.
-ordered_json floatJson(float value) { return std::strtod(floatText(value).c_str(), nullptr); }
+ordered_json floatJson(float value) {
+  return std::strtod(floatText(value).c_str(), nullptr);
+}
 
 ordered_json stampJson(const LogDataSet& data, std::uint32_t index) {
   if (data.sampleCount == 0) return nullptr;
@@ -48,9 +36,9 @@ ordered_json stampJson(const LogDataSet& data, std::uint32_t index) {
 
 ordered_json infoJson(const LogDataSet& data) {
   ordered_json info;
-  info["loggerName"] = utf8(loggerNameText(data));
-  info["serialNumber"] = utf8(serialNumberText(data));
-  info["firmwareText"] = utf8(firmwareTextOf(data));
+  info["loggerName"] = latin1ToUtf8(loggerNameText(data));
+  info["serialNumber"] = latin1ToUtf8(serialNumberText(data));
+  info["firmwareText"] = latin1ToUtf8(firmwareTextOf(data));
   info["modelCode"] = data.modelCode;
   info["channelCount"] = data.channelCount;
   info["sampleCount"] = data.sampleCount;
@@ -67,10 +55,10 @@ ordered_json infoJson(const LogDataSet& data) {
   for (std::size_t j = 0; j < data.channelCount; ++j) {
     info["channels"].push_back({
         {"kind", data.channelKind[j]},
-        {"unit", utf8(data.channelUnit[j])},
-        {"label", utf8(data.channelLabel[j])},
+        {"unit", latin1ToUtf8(data.channelUnit[j])},
+        {"label", latin1ToUtf8(data.channelLabel[j])},
         {"decimals", data.channelDecimals[j]},
-        {"name", utf8(data.channelName[j])},
+        {"name", latin1ToUtf8(data.channelName[j])},
         {"shown", data.channelShown[j] != 0},
         {"max", floatJson(data.channelMax[j])},
         {"min", floatJson(data.channelMin[j])},
@@ -87,9 +75,9 @@ void printText(const LogDataSet& data) {
   const auto line = [](const char* label, const std::string& value) {
     std::printf("%-20s %s\n", label, value.c_str());
   };
-  line("Logger name:", utf8(loggerNameText(data)));
-  line("Serial number:", utf8(serialNumberText(data)));
-  line("Firmware:", utf8(firmwareTextOf(data)));
+  line("Logger name:", latin1ToUtf8(loggerNameText(data)));
+  line("Serial number:", latin1ToUtf8(serialNumberText(data)));
+  line("Firmware:", latin1ToUtf8(firmwareTextOf(data)));
   line("Model code:", std::to_string(data.modelCode));
   line("Samples:", std::to_string(data.sampleCount));
   line("First:", data.sampleCount ? stampText(data.timeStamps[0]) : "-");
@@ -97,14 +85,15 @@ void printText(const LogDataSet& data) {
   line("Layout mode:", std::to_string(data.layoutMode));
   line("Axis:", std::to_string(data.axisTop) + " / " + std::to_string(data.axisBottom) + " step " +
                     std::to_string(data.axisStep));
-  line("Humidity axis:", std::to_string(data.humidityAxisTop) + " / " + std::to_string(data.humidityAxisBottom) +
-                             " step " + std::to_string(data.humidityAxisStep));
+  line("Humidity axis:", std::to_string(data.humidityAxisTop) + " / " +
+                             std::to_string(data.humidityAxisBottom) + " step " +
+                             std::to_string(data.humidityAxisStep));
   line("Channels:", std::to_string(data.channelCount));
   for (std::size_t j = 0; j < data.channelCount; ++j) {
     std::printf("  %zu: kind %d, unit \"%s\", label \"%s\", decimals %d, name \"%s\", %s\n", j,
-                data.channelKind[j], utf8(data.channelUnit[j]).c_str(), utf8(data.channelLabel[j]).c_str(),
-                data.channelDecimals[j], utf8(data.channelName[j]).c_str(),
-                data.channelShown[j] ? "shown" : "hidden");
+                data.channelKind[j], latin1ToUtf8(data.channelUnit[j]).c_str(),
+                latin1ToUtf8(data.channelLabel[j]).c_str(), data.channelDecimals[j],
+                latin1ToUtf8(data.channelName[j]).c_str(), data.channelShown[j] ? "shown" : "hidden");
     std::printf("     max %s, min %s, avg %s, axis %d / %d step %d\n", floatText(data.channelMax[j]).c_str(),
                 floatText(data.channelMin[j]).c_str(), floatText(data.channelAvg[j]).c_str(),
                 data.channelAxisTop[j], data.channelAxisBottom[j], data.channelAxisStep[j]);

@@ -77,8 +77,8 @@ std::optional<std::string> decodeArchiveString(ByteReader& in) {
   std::string text;
   text.reserve(raw.size() / 2);
   for (std::size_t i = 0; i + 1 < raw.size(); i += 2) {
-    const unsigned code =
-        static_cast<unsigned char>(raw[i]) | (static_cast<unsigned>(static_cast<unsigned char>(raw[i + 1])) << 8);
+    const unsigned code = static_cast<unsigned char>(raw[i]) |
+                          (static_cast<unsigned>(static_cast<unsigned char>(raw[i + 1])) << 8);
     text.push_back(code < 0x100 ? static_cast<char>(code) : '?');
   }
   return text;

@@ -9,7 +9,8 @@ namespace {
 constexpr std::size_t kBufferSize = 64 * 1024;
 }
 
-ByteReader::ByteReader(std::FILE* file, std::uint64_t size) : file_(file), size_(size), buffer_(kBufferSize) {}
+ByteReader::ByteReader(std::FILE* file, std::uint64_t size)
+    : file_(file), size_(size), buffer_(kBufferSize) {}
 
 bool ByteReader::read(void* dst, std::size_t n) {
   auto* out = static_cast<unsigned char*>(dst);
@@ -29,7 +30,9 @@ bool ByteReader::read(void* dst, std::size_t n) {
   return true;
 }
 
-bool ByteReader::readU8(std::uint8_t& v) { return read(&v, 1); }
+bool ByteReader::readU8(std::uint8_t& v) {
+  return read(&v, 1);
+}
 
 bool ByteReader::readU16(std::uint16_t& v) {
   unsigned char b[2];

@@ -10,7 +10,9 @@ namespace {
 // values a log file holds.
 constexpr float kAxisLimit = 1.0e9f;
 
-float asFloat(double v) { return static_cast<float>(v); }
+float asFloat(double v) {
+  return static_cast<float>(v);
+}
 
 struct Range {
   float min = 0;
@@ -179,7 +181,8 @@ void computeStatistics(LogDataSet& data, const AppSettings& settings) {
   }
   data.shownChannelCount = data.channelCount;
   bool sameKind = true;
-  for (std::size_t j = 1; j < data.channelCount; ++j) sameKind = sameKind && data.channelKind[j] == data.channelKind[0];
+  for (std::size_t j = 1; j < data.channelCount; ++j)
+    sameKind = sameKind && data.channelKind[j] == data.channelKind[0];
   data.layoutMode = sameKind ? kLayoutShared : kLayoutPerChannel;
   if (data.layoutMode == kLayoutShared) {
     computeShared(data);
@@ -197,7 +200,9 @@ std::string conversionRefusal(const LogDataSet& data) {
   return {};
 }
 
-bool conversionEnabled(const LogDataSet& data) { return conversionRefusal(data).empty(); }
+bool conversionEnabled(const LogDataSet& data) {
+  return conversionRefusal(data).empty();
+}
 
 void convertToFahrenheit(LogDataSet& data, const AppSettings& settings) {
   for (std::size_t j = 0; j < data.channelCount; ++j) {

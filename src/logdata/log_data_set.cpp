@@ -14,11 +14,12 @@ struct KindTexts {
 
 // Unit and label per channel kind 0..16; kinds 17..19 are the user-defined units.
 constexpr KindTexts kKindTexts[] = {
-    {"oC", "Temp(oC)"}, {"%RH", "Humi(%RH)"}, {"PPM", "PPM"},       {"mBar", "mBar"},
-    {"Lux", "Lux"},     {"F", "F"},           {"I/O", "I/O"},       {"DP", "Dew Point"},
-    {"Un", "Un"},       {"uw/cm2", "uw/cm2"}, {"mV", "Voltage(mV)"}, {"Pa", "Pa"},
-    {"g", "g"},         {"ug/m3", "ug/m3"},   {"", ""},             {"PPM", "PPM"},
-    {"PPM", "PPM"},
+    {"oC", "Temp(oC)"},   {"%RH", "Humi(%RH)"},  {"PPM", "PPM"},
+    {"mBar", "mBar"},     {"Lux", "Lux"},        {"F", "F"},
+    {"I/O", "I/O"},       {"DP", "Dew Point"},   {"Un", "Un"},
+    {"uw/cm2", "uw/cm2"}, {"mV", "Voltage(mV)"}, {"Pa", "Pa"},
+    {"g", "g"},           {"ug/m3", "ug/m3"},    {"", ""},
+    {"PPM", "PPM"},       {"PPM", "PPM"},
 };
 constexpr int kFirstCustomKind = 17;
 constexpr int kLastCustomKind = 19;
@@ -53,9 +54,17 @@ void takeSubset(LogDataSet& data, std::uint32_t first, std::uint32_t last) {
   data.sampleCount = last - first;
 }
 
-std::string loggerNameText(const LogDataSet& data) { return textUpToZero(data.loggerName); }
-std::string serialNumberText(const LogDataSet& data) { return textUpToZero(data.serialNumber); }
-std::string firmwareTextOf(const LogDataSet& data) { return textUpToZero(data.firmwareText); }
-std::string stampText(const TimeStamp& stamp) { return std::string(stamp.begin(), stamp.end()); }
+std::string loggerNameText(const LogDataSet& data) {
+  return textUpToZero(data.loggerName);
+}
+std::string serialNumberText(const LogDataSet& data) {
+  return textUpToZero(data.serialNumber);
+}
+std::string firmwareTextOf(const LogDataSet& data) {
+  return textUpToZero(data.firmwareText);
+}
+std::string stampText(const TimeStamp& stamp) {
+  return std::string(stamp.begin(), stamp.end());
+}
 
 }  // namespace ardeno

@@ -23,9 +23,9 @@ using SampleRow = std::array<float, kMaxChannels>;
 // their widths because the log file stores exactly these bytes.
 struct LogDataSet {
   // Identity
-  std::array<char, 25> loggerName{};   // 24 characters, zero-padded, last byte always zero
-  std::array<char, 5> firmwareText{};  // no terminator
-  std::array<char, 11> serialNumber{}; // 10 characters, last byte always zero
+  std::array<char, 25> loggerName{};    // 24 characters, zero-padded, last byte always zero
+  std::array<char, 5> firmwareText{};   // no terminator
+  std::array<char, 11> serialNumber{};  // 10 characters, last byte always zero
   std::uint16_t modelCode = 0;
 
   // Channel description

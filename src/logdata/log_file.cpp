@@ -60,7 +60,8 @@ Parse readChannels(ByteReader& in, bool legacy, const AppSettings& settings, Log
       out.channelKind[j] = static_cast<std::int8_t>(kind);
     }
   }
-  for (std::size_t j = 0; j < count; ++j) setChannelTexts(out, out.channelKind[j], j, settings.customUnitText);
+  for (std::size_t j = 0; j < count; ++j)
+    setChannelTexts(out, out.channelKind[j], j, settings.customUnitText);
   // The stored unit text replaces both texts that the kind gave.
   for (std::size_t j = 0; j < count; ++j) {
     char unit[kUnitBytes + 1] = {};
@@ -103,7 +104,9 @@ Parse parseLogFile(ByteReader& in, bool legacy, const AppSettings& settings, Log
   return readSamples(in, out);
 }
 
-LogFileResult formatError() { return {LogFileStatus::formatError, kFileFormatError}; }
+LogFileResult formatError() {
+  return {LogFileStatus::formatError, kFileFormatError};
+}
 
 std::string fileNameOf(const std::string& path) {
   const auto slash = path.find_last_of('/');
@@ -136,7 +139,9 @@ void finishRead(LogDataSet& fresh, const LogDataSet& previous, const AppSettings
   fresh.conversionAllowed = path.find(kConvertedMark) == std::string::npos;
 }
 
-void putBytes(std::string& out, const void* src, std::size_t n) { out.append(static_cast<const char*>(src), n); }
+void putBytes(std::string& out, const void* src, std::size_t n) {
+  out.append(static_cast<const char*>(src), n);
+}
 
 void putU32(std::string& out, std::uint32_t v) {
   const char b[4] = {static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16),
@@ -203,7 +208,8 @@ LogFileResult writeLogFile(const LogDataSet& data, const std::string& path) {
     std::memcpy(unit, data.channelUnit[j].data(), std::min(kUnitBytes, data.channelUnit[j].size()));
     putBytes(header, unit, kUnitBytes);
   }
-  for (std::size_t j = 0; j < data.channelCount; ++j) putU32(header, static_cast<std::uint32_t>(data.channelDecimals[j]));
+  for (std::size_t j = 0; j < data.channelCount; ++j)
+    putU32(header, static_cast<std::uint32_t>(data.channelDecimals[j]));
 
   bool good = std::fwrite(header.data(), 1, header.size(), file.get()) == header.size();
   std::string rows;

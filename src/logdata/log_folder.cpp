@@ -29,11 +29,17 @@ std::string baseName(const LogDataSet& data) {
 
 }  // namespace
 
-std::string downloadFileName(const LogDataSet& data) { return baseName(data) + ".ardx"; }
+std::string downloadFileName(const LogDataSet& data) {
+  return baseName(data) + ".ardx";
+}
 
-std::string convertedFileName(const LogDataSet& data) { return baseName(data) + "_C.ardx"; }
+std::string convertedFileName(const LogDataSet& data) {
+  return baseName(data) + "_C.ardx";
+}
 
-std::string logFolder(const std::string& dataFolder) { return dataFolder + kLogFolderName; }
+std::string logFolder(const std::string& dataFolder) {
+  return dataFolder + kLogFolderName;
+}
 
 std::string logFilePath(const std::string& dataFolder, const std::string& fileName) {
   return logFolder(dataFolder) + "/" + fileName;

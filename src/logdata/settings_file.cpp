@@ -147,7 +147,8 @@ AppSettings loadSettings(const std::string& programFolder) {
 
 std::string saveSettings(const AppSettings& settings) {
   const std::string path = withSlash(settings.programFolder) + kSettingsFileName;
-  if (path.size() > kMaxSettingsPathLength || settings.dataFolder.size() > kSettingsFileSize - kFolderOffset - 1) {
+  if (path.size() > kMaxSettingsPathLength ||
+      settings.dataFolder.size() > kSettingsFileSize - kFolderOffset - 1) {
     return kSettingsPathTooLong;
   }
   std::error_code error;

@@ -31,10 +31,11 @@ TEST(CliExport, CsvOfAFileFromAnotherWriter) {
 TEST(CliExport, DewPointOptionDropsTheThirdColumn) {
   TempFolder home;
   const std::string out = home.file("th.csv");
-  const auto run =
-      runCli(home.folder(), {"export", "--show-dew-point", "0", fixturePath("th_dewpoint.ardx"), "--csv", out});
+  const auto run = runCli(home.folder(),
+                          {"export", "--show-dew-point", "0", fixturePath("th_dewpoint.ardx"), "--csv", out});
   ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_NE(readBytes(out).find("SN,DATE,TIME,oC,%RH\r\n1,2024-03-05,12:00:00,21.5,45.0\r\n"), std::string::npos);
+  EXPECT_NE(readBytes(out).find("SN,DATE,TIME,oC,%RH\r\n1,2024-03-05,12:00:00,21.5,45.0\r\n"),
+            std::string::npos);
 }
 
 TEST(CliExport, ExcelCommaSwitchesTheStoredOption) {

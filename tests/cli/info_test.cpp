@@ -98,8 +98,9 @@ TEST(CliInfo, TextReportNamesTheFields) {
   TempFolder home;
   const auto run = runCli(home.folder(), {"info", fixturePath("named_model39.ardx")});
   ASSERT_EQ(run.status, 0) << run.err;
-  for (const char* expected : {"Serial number:       3900000001", "Samples:             2",
-                               "Last:                20230101000100", "name \"Outside\"", "max 1.5, min 1.25"}) {
+  for (const char* expected :
+       {"Serial number:       3900000001", "Samples:             2", "Last:                20230101000100",
+        "name \"Outside\"", "max 1.5, min 1.25"}) {
     EXPECT_NE(run.out.find(expected), std::string::npos) << expected << "\n" << run.out;
   }
 }

@@ -58,15 +58,13 @@ TEST(CsvExport, ValueFormatsByDecimalsAndOption) {
     const char* expected;
   };
   const Case cases[] = {
-      {5.0f, 0, false, ',', ",  5"},      // width 3 pads with blanks
-      {5.0f, 0, true, ',', ",5"},         // the comma form has no width
-      {21.456f, 2, false, ',', ",21.46"},
-      {1.0f, 3, false, ',', ",1.000"},
-      {7.25f, 1, false, ',', ",7.2"},     // ties of the binary value round to even, as printf does
-      {7.5f, 9, false, ',', ",  8"},      // decimals outside 0..3 print none
-      {21.5f, 1, true, '\t', "\t21,5"},   // other separators get the decimal comma
-      {21.5f, 1, true, ' ', " 21,5"},
-      {-0.5f, 1, false, ',', ",-0.5"},
+      {5.0f, 0, false, ',', ",  5"},  // width 3 pads with blanks
+      {5.0f, 0, true, ',', ",5"},     // the comma form has no width
+      {21.456f, 2, false, ',', ",21.46"}, {1.0f, 3, false, ',', ",1.000"},
+      {7.25f, 1, false, ',', ",7.2"},    // ties of the binary value round to even, as printf does
+      {7.5f, 9, false, ',', ",  8"},     // decimals outside 0..3 print none
+      {21.5f, 1, true, '\t', "\t21,5"},  // other separators get the decimal comma
+      {21.5f, 1, true, ' ', " 21,5"},     {-0.5f, 1, false, ',', ",-0.5"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(formatExportValue(c.value, c.decimals, c.excelComma, c.separator), c.expected)

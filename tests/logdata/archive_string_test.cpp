@@ -10,7 +10,8 @@ namespace {
 
 // Decodes one string from `bytes` through the same buffered reader the file reader uses.
 std::optional<std::string> decode(std::string bytes) {
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(fmemopen(bytes.data(), bytes.size(), "rb"), &std::fclose);
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(fmemopen(bytes.data(), bytes.size(), "rb"),
+                                                       &std::fclose);
   ByteReader in(file.get(), bytes.size());
   return decodeArchiveString(in);
 }
@@ -47,14 +48,20 @@ TEST(ArchiveString, WideFormBecomesSingleByteText) {
 
 TEST(ArchiveString, BrokenPrefixesAreRefused) {
   const std::string cases[] = {
-      "",                                                   // no prefix at all
-      "\x05" "abc",                                         // text shorter than announced
-      "\xFF\x10",                                           // 16-bit length cut off
-      std::string("\xFF\xFF\xFF\xFF\xFF\xFF\x7F", 7),       // 2 GiB announced in a tiny file
-      std::string("\xFF\xFE\xFF\xFF\xFE\xFF\x01" "a", 8),   // wide marker twice
-      std::string("\xFF\xFE\xFF\x02" "a\x00", 6),           // two wide characters announced, one there
+      "",  // no prefix at all
+      "\x05"
+      "abc",                                           // text shorter than announced
+      "\xFF\x10",                                      // 16-bit length cut off
+      std::string("\xFF\xFF\xFF\xFF\xFF\xFF\x7F", 7),  // 2 GiB announced in a tiny file
+      std::string("\xFF\xFE\xFF\xFF\xFE\xFF\x01"
+                  "a",
+                  8),  // wide marker twice
+      std::string("\xFF\xFE\xFF\x02"
+                  "a\x00",
+                  6),  // two wide characters announced, one there
   };
-  for (const std::string& bytes : cases) EXPECT_EQ(decode(bytes), std::nullopt) << testing::PrintToString(bytes);
+  for (const std::string& bytes : cases)
+    EXPECT_EQ(decode(bytes), std::nullopt) << testing::PrintToString(bytes);
 }
 
 }  // namespace

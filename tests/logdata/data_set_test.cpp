@@ -16,12 +16,14 @@ struct KindCase {
 TEST(SetChannelTexts, EveryKindGivesItsUnitAndLabel) {
   const std::array<std::string, 3> custom = {"kg", "m/s", "rpm"};
   const KindCase cases[] = {
-      {0, "oC", "Temp(oC)"},  {1, "%RH", "Humi(%RH)"}, {2, "PPM", "PPM"},         {3, "mBar", "mBar"},
-      {4, "Lux", "Lux"},      {5, "F", "F"},           {6, "I/O", "I/O"},         {7, "DP", "Dew Point"},
-      {8, "Un", "Un"},        {9, "uw/cm2", "uw/cm2"}, {10, "mV", "Voltage(mV)"}, {11, "Pa", "Pa"},
-      {12, "g", "g"},         {13, "ug/m3", "ug/m3"},  {14, "", ""},              {15, "PPM", "PPM"},
-      {16, "PPM", "PPM"},     {17, "kg", "kg"},        {18, "m/s", "m/s"},        {19, "rpm", "rpm"},
-      {20, "Un", "Un"},       {-1, "Un", "Un"},        {127, "Un", "Un"},
+      {0, "oC", "Temp(oC)"},   {1, "%RH", "Humi(%RH)"},   {2, "PPM", "PPM"},
+      {3, "mBar", "mBar"},     {4, "Lux", "Lux"},         {5, "F", "F"},
+      {6, "I/O", "I/O"},       {7, "DP", "Dew Point"},    {8, "Un", "Un"},
+      {9, "uw/cm2", "uw/cm2"}, {10, "mV", "Voltage(mV)"}, {11, "Pa", "Pa"},
+      {12, "g", "g"},          {13, "ug/m3", "ug/m3"},    {14, "", ""},
+      {15, "PPM", "PPM"},      {16, "PPM", "PPM"},        {17, "kg", "kg"},
+      {18, "m/s", "m/s"},      {19, "rpm", "rpm"},        {20, "Un", "Un"},
+      {-1, "Un", "Un"},        {127, "Un", "Un"},
   };
   for (const KindCase& c : cases) {
     LogDataSet data;

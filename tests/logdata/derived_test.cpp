@@ -71,9 +71,9 @@ TEST(Statistics, SharedAxisExamples) {
     int top, bottom, step;
   };
   const Case cases[] = {
-      {{{20.0f}}, 30, 20, 1},                      // one sample: top raised by one before rounding
-      {{{30.0f}, {-10.0f}, {5.0f}}, 30, -10, 4},   // values on a multiple stay
-      {{{-13.2f}, {-3.1f}, {-8.0f}}, 0, -20, 2},   // negative range
+      {{{20.0f}}, 30, 20, 1},                     // one sample: top raised by one before rounding
+      {{{30.0f}, {-10.0f}, {5.0f}}, 30, -10, 4},  // values on a multiple stay
+      {{{-13.2f}, {-3.1f}, {-8.0f}}, 0, -20, 2},  // negative range
   };
   for (const Case& c : cases) {
     LogDataSet data = makeLog({kKindCelsius}, c.rows);

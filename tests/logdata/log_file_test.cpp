@@ -218,7 +218,8 @@ TEST(ReadLogFile, BrokenFilesLeaveTheDataSetUntouched) {
       {"ends inside the last sample", good.substr(0, good.size() - 1)},
       {"ends inside the header", good.substr(0, 30)},
       {"ends inside the unit texts", good.substr(0, 65)},
-      {"absurd name length", named.substr(0, 59) + std::string("\xFF\xFF\xFF\xFF\xFF\xFF\x7F", 7) + named.substr(66)},
+      {"absurd name length",
+       named.substr(0, 59) + std::string("\xFF\xFF\xFF\xFF\xFF\xFF\x7F", 7) + named.substr(66)},
       {"name runs past the end", named.substr(0, 59) + "\xF0" + named.substr(60)},
   };
   TempFolder temp;

@@ -9,7 +9,9 @@
 
 namespace ardeno::test_support {
 
-inline std::string fixturePath(const std::string& name) { return std::string(ARDENO_TEST_DATA) + "/" + name; }
+inline std::string fixturePath(const std::string& name) {
+  return std::string(ARDENO_TEST_DATA) + "/" + name;
+}
 
 inline std::string readBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

@@ -12,14 +12,6 @@ namespace {
 
 constexpr std::size_t kPaddedWidth = 3;
 
-std::string fixed(float value, int decimals) {
-  char buffer[64];
-  const auto result =
-      std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(value), std::chars_format::fixed, decimals);
-  if (result.ec != std::errc()) return "0";
-  return std::string(buffer, result.ptr);
-}
-
 bool namedHeader(const LogDataSet& data) {
   return data.channelCount == kMaxChannels || data.modelCode == kNamedChannelsModel;
 }
@@ -41,18 +33,26 @@ void writeStamp(std::string& line, const TimeStamp& s, char separator) {
 
 }  // namespace
 
-std::string formatExportValue(float value, int decimals, bool excelComma, char separator) {
+void appendExportValue(std::string& out, float value, int decimals, bool excelComma, char separator) {
   const int places = decimals >= 1 && decimals <= 3 ? decimals : 0;
-  std::string text = fixed(value, places);
+  char buffer[64];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(value),
+                                    std::chars_format::fixed, places);
+  const std::size_t length = result.ec == std::errc() ? static_cast<std::size_t>(result.ptr - buffer) : 0;
+  out += separator;
   if (excelComma) {
-    if (separator != ',') {
-      const auto dot = text.find('.');
-      if (dot != std::string::npos) text[dot] = ',';
-    }
-  } else if (text.size() < kPaddedWidth) {
-    text.insert(0, kPaddedWidth - text.size(), ' ');
+    char* dot = separator != ',' ? std::find(buffer, buffer + length, '.') : buffer + length;
+    if (dot != buffer + length) *dot = ',';
+  } else if (length < kPaddedWidth) {
+    out.append(kPaddedWidth - length, ' ');
   }
-  return separator + text;
+  out.append(buffer, length);
+}
+
+std::string formatExportValue(float value, int decimals, bool excelComma, char separator) {
+  std::string text;
+  appendExportValue(text, value, decimals, excelComma, separator);
+  return text;
 }
 
 void writeCsv(std::ostream& out, const LogDataSet& data, bool excelComma, char separator) {
@@ -72,15 +72,23 @@ void writeCsv(std::ostream& out, const LogDataSet& data, bool excelComma, char s
     line += data.channelUnit[j];
   }
   out << line << "\r\n";
+  // Lines are collected into blocks so that the stream is not called per value.
+  constexpr std::size_t kBlockSize = 64 * 1024;
+  line.clear();
   for (std::uint32_t i = 0; i < data.sampleCount; ++i) {
-    line = std::to_string(i + 1);
+    char number[16];
+    line.append(number, std::to_chars(number, number + sizeof number, i + 1).ptr);
     writeStamp(line, data.timeStamps[i], separator);
     for (std::size_t j = 0; j < channels; ++j) {
-      line += formatExportValue(data.sampleValues[i][j], data.channelDecimals[j], excelComma, separator);
+      appendExportValue(line, data.sampleValues[i][j], data.channelDecimals[j], excelComma, separator);
     }
     line += "\r\n";
-    out << line;
+    if (line.size() >= kBlockSize) {
+      out << line;
+      line.clear();
+    }
   }
+  out << line;
 }
 
 CsvResult writeCsvFile(const std::string& path, const LogDataSet& data, bool excelComma) {
