@@ -147,6 +147,10 @@ void SerialTransport::readerLoop(int session) {
         break;
       }
     }
+    {
+      std::lock_guard<std::mutex> lock(portMutex_);
+      if (purges_ != purgesAtStart) block.clear();  // a write came while the block was collected
+    }
     // A single stray byte is not a reply.
     if (block.size() >= 2) postBlock(session, block);
     if (failed) {
