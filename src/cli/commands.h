@@ -11,4 +11,8 @@ int runConvert(const std::vector<std::string>& args);
 int runPorts(const std::vector<std::string>& args);
 int runIdentify(const std::vector<std::string>& args);
 int runFrame(const std::vector<std::string>& args);
+int runConfig(const std::vector<std::string>& args);
+int runDownload(const std::vector<std::string>& args);
+int runDelete(const std::vector<std::string>& args);
+int runRealtime(const std::vector<std::string>& args);
 }  // namespace ardeno::cli

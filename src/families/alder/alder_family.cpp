@@ -54,6 +54,7 @@ void startPackageDownload(LinkController& c, std::uint8_t command) {
 void onConfiguration(LinkController& c, std::size_t count) {
   stopReplyTimer(c, true);
   LinkState& link = c.link();
+  link.expectedReply = 0;
   if (!alder::parseConfiguration(block(c, count), link.loggerType, c.config(), c.data())) {
     c.host().openMessageDialog(text::kConfigLengthError, true);
     return;
@@ -70,6 +71,7 @@ void onConfiguration(LinkController& c, std::size_t count) {
 
 void onWriteAcknowledged(LinkController& c, std::size_t count) {
   stopReplyTimer(c, true);
+  c.link().expectedReply = 0;
   const LinkState& link = c.link();
   if (count != alder::kAckLength || link.rxBuffer[15] != 1) {
     c.host().openMessageDialog(text::kWriteFailed, true);
@@ -92,6 +94,7 @@ void onDownloadPackageReply(LinkController& c, std::size_t count) {
 
 void onDeleteAcknowledged(LinkController& c, std::size_t count) {
   stopReplyTimer(c, true);
+  c.link().expectedReply = 0;
   if (count != alder::kAckLength) return;
   c.host().openMessageDialog(c.link().rxBuffer[15] == 1 ? kSuccess : text::kDeleteFailed, true);
 }
@@ -113,6 +116,7 @@ void onManualPackage(LinkController& c, std::size_t count) {
 
 void onManualDeleteAcknowledged(LinkController& c, std::size_t count) {
   stopReplyTimer(c, true);
+  c.link().expectedReply = 0;
   const char* message = count != alder::kAckLength        ? text::kManualDeleteWrongLength
                         : c.link().rxBuffer[15] == 1 ? kSuccess
                                                           : text::kManualDeleteFailed;

@@ -1,0 +1,52 @@
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "cli/cli_settings.h"
+#include "cli/commands.h"
+#include "cli/connected_logger.h"
+#include "cli/link_runner.h"
+#include "families/common/log_saving.h"
+
+namespace ardeno::cli {
+
+int runDownload(const std::vector<std::string>& arguments) {
+  std::vector<std::string> args = arguments;
+  std::string error;
+  const bool manual = takeFlag(args, "--manual");
+  const auto port = takePortOption(args, error);
+  if (!error.empty()) return fail(error, 2);
+  auto settings = loadCliSettings(args, error);
+  if (!settings) return fail(error, 2);
+  if (!args.empty()) return fail("download: unexpected argument '" + args.front() + "'", 2);
+
+  // --manual answers the Auto/Manu choice that loggers of type 1 offer.
+  ScriptedAnswers answers;
+  answers.downloadMode = manual ? DownloadMode::Manual : DownloadMode::Auto;
+  LinkSession session(*settings, port, answers);
+  if (!connectAndReadSetup(session)) return 1;
+  if (!session.controller().canDownload()) return fail("download: the logger is busy");
+  if (manual) {
+    session.controller().downloadManual();
+  } else {
+    session.controller().download();
+  }
+  const bool ended = waitForExchange(session, 600);
+  session.controller().disconnect();
+  if (!ended) return fail("download: the logger did not finish within 10 minutes");
+
+  const LogDataSet& data = session.data();
+  const std::string result = lastShownText(session);
+  if (session.link().progressText == kSuccess) {
+    std::printf("saved: %s\nsamples: %u\n", data.currentFilePath.c_str(), data.sampleCount);
+    return 0;
+  }
+  // An empty logger is an answer, not a failure.
+  if (result == "No logs." || result == "No MANU logs." || result == "No logs were found.") {
+    std::printf("samples: 0\n");
+    return 0;
+  }
+  return 1;
+}
+
+}  // namespace ardeno::cli

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+
+#include "cli/link_runner.h"
+
+namespace ardeno::cli {
+
+// Connects and lets the configuration read that identification starts run to its end. False,
+// with the reason printed, when no logger was identified.
+bool connectAndReadSetup(LinkSession& session);
+
+// Waits for the running exchange to end (no reply or download timer left), at most `seconds`.
+bool waitForExchange(LinkSession& session, int seconds);
+
+// The text the exchange ended with: the last message or message-dialog text, without the line
+// breaks the dialog starts it with.
+std::string lastShownText(LinkSession& session);
+
+// Logger types whose configuration, downloads and deletes these commands handle.
+bool isPacketLogger(int loggerType);
+
+}  // namespace ardeno::cli
