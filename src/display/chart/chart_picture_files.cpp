@@ -1,0 +1,85 @@
+#include "display/chart/chart_picture_files.h"
+
+#include <QGuiApplication>
+#include <algorithm>
+#include <memory>
+
+#include "display/bmp_file.h"
+#include "display/chart/chart_image.h"
+
+namespace ardeno::chart {
+
+namespace {
+
+constexpr int kLargestSide = 16384;
+
+std::optional<std::string> takeValue(std::vector<std::string>& args, const std::string& option, std::string& error) {
+  const auto it = std::find(args.begin(), args.end(), option);
+  if (it == args.end()) return std::nullopt;
+  if (it + 1 == args.end()) {
+    error = option + " needs a value";
+    return std::nullopt;
+  }
+  std::string value = *(it + 1);
+  args.erase(it, it + 2);
+  return value;
+}
+
+bool parseSide(const std::string& text, int& side) {
+  if (text.empty() || text.size() > 5 || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return false;
+  side = std::stoi(text);
+  return side > 0 && side <= kLargestSide;
+}
+
+// Drawing text needs a GUI application; a command-line run gets one on the offscreen platform.
+void ensureGuiApplication() {
+  if (QGuiApplication::instance() != nullptr) return;
+  static int argc = 3;
+  static char name[] = "ardeno-cli";
+  static char platformOption[] = "-platform";
+  static char platform[] = "offscreen";
+  static char* argv[] = {name, platformOption, platform, nullptr};
+  static std::unique_ptr<QGuiApplication> app = std::make_unique<QGuiApplication>(argc, argv);
+}
+
+}  // namespace
+
+PictureRequest takePictureOptions(std::vector<std::string>& args, std::string& error) {
+  PictureRequest request;
+  request.bmpPath = takeValue(args, "--bmp", error);
+  request.pngPath = takeValue(args, "--png", error);
+  if (const auto size = takeValue(args, "--size", error)) {
+    const auto x = size->find('x');
+    if (x == std::string::npos || !parseSide(size->substr(0, x), request.width) ||
+        !parseSide(size->substr(x + 1), request.height)) {
+      error = "--size wants WIDTHxHEIGHT in pixels, each 1 to " + std::to_string(kLargestSide) + ", not '" + *size + "'";
+    }
+  }
+  if (!error.empty()) return {};
+  return request;
+}
+
+bool writeChartPictures(LogDataSet& data, const PictureRequest& request, std::string& report) {
+  ensureGuiApplication();
+  const QSize size(request.width, request.height);
+  report.clear();
+  if (request.bmpPath) {
+    const std::string path = bmpFileName(*request.bmpPath);
+    if (!saveChartBmp(data, size, path)) {
+      report = "cannot create the file " + path;
+      return false;
+    }
+    report += "Save logs to " + path + " successfully!\n";
+  }
+  if (request.pngPath) {
+    if (!saveChartPng(data, size, *request.pngPath)) {
+      report = "cannot create the file " + *request.pngPath;
+      return false;
+    }
+    report += "Save logs to " + *request.pngPath + " successfully!\n";
+  }
+  return true;
+}
+
+}  // namespace ardeno::chart
