@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <regex>
+#include <sstream>
+
+#include "identify_sim_process.h"
+#include "info_cli_runner.h"
+
+namespace ardeno::test_support {
+namespace {
+
+std::vector<std::string> simArgs(int type, int model, std::vector<std::string> settings) {
+  std::vector<std::string> args = {"--type", std::to_string(type), "--model", std::to_string(model), "--serial",
+                                   "CL00000042"};
+  for (const std::string& s : settings) {
+    args.push_back("--set");
+    args.push_back(s);
+  }
+  return args;
+}
+
+nlohmann::json readConfig(const std::string& home, const std::string& port) {
+  const CliRun run = runCli(home, {"config", "read", "--port", port, "--json"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  return run.status == 0 ? nlohmann::json::parse(run.out) : nlohmann::json();
+}
+
+TEST(AlderCli, ConfigReadShowsThePaneAndWriteChangesTheLogger) {
+  SimProcess sim(simArgs(1, 4, {"config-length=99"}));
+  ASSERT_FALSE(sim.path().empty());
+  TempFolder home;
+  const CliRun text = runCli(home.folder(), {"config", "read", "--port", sim.path()});
+  ASSERT_EQ(text.status, 0) << text.err;
+  EXPECT_NE(text.out.find("[A.System]\n  Name: Cold room 3\n  SN : CL00000042\n  Type: data logger\n"),
+            std::string::npos)
+      << text.out;
+  EXPECT_NE(text.out.find("  Sampling Interval(Secs): 10\n  Logging Interval(Secs): 60\n"), std::string::npos);
+  EXPECT_NE(text.out.find("  CH4 Low: 10\n"), std::string::npos);
+
+  const CliRun write = runCli(home.folder(), {"config", "write", "--port", sim.path(), "name=Freezer", "sampling=5",
+                                            "logging=120", "high2=40", "low4=-12"});
+  ASSERT_EQ(write.status, 0) << write.out << write.err;
+  EXPECT_NE(write.out.find("Success!\n"), std::string::npos) << write.out;
+
+  const nlohmann::json config = readConfig(home.folder(), sim.path());
+  EXPECT_EQ(config["name"], "Freezer");
+  EXPECT_EQ(config["samplingInterval"], 5);
+  EXPECT_EQ(config["loggingInterval"], 120);
+  EXPECT_EQ(config["highLimit"], nlohmann::json({30, 40, 35, 90}));
+  EXPECT_EQ(config["lowLimit"], nlohmann::json({-5, 20, 0, -12}));
+  EXPECT_EQ(config["totalCapacity"], 140000);
+}
+
+TEST(AlderCli, ConfigWriteRefusesWhatThePaneWouldRefuse) {
+  SimProcess sim(simArgs(1, 5, {}));
+  TempFolder home;
+  const CliRun order = runCli(home.folder(), {"config", "write", "--port", sim.path(), "sampling=10", "logging=5"});
+  EXPECT_EQ(order.status, 1);
+  EXPECT_NE(order.out.find("1. Invalid configuration. The Log interval must be more than that of Sampling interval."),
+            std::string::npos)
+      << order.out;
+  const CliRun locked = runCli(home.folder(), {"config", "write", "--port", sim.path(), "offset2=1.5"});
+  EXPECT_EQ(locked.status, 2);
+  EXPECT_NE(locked.err.find("\"CH2\" cannot be changed"), std::string::npos) << locked.err;
+  const CliRun hidden = runCli(home.folder(), {"config", "write", "--port", sim.path(), "high4=1"});
+  EXPECT_EQ(hidden.status, 2);  // a three-channel logger has no CH4 limits
+  const CliRun unknown = runCli(home.folder(), {"config", "write", "--port", sim.path(), "colour=red"});
+  EXPECT_EQ(unknown.status, 2);
+
+  ::setenv("ARDENO_MANAGEMENT_PASSWORD", "ZEPHY", 1);
+  const CliRun unlocked = runCli(home.folder(), {"config", "write", "--port", sim.path(), "offset2=1.5"});
+  ::unsetenv("ARDENO_MANAGEMENT_PASSWORD");
+  EXPECT_EQ(unlocked.status, 0) << unlocked.err;
+  EXPECT_FLOAT_EQ(readConfig(home.folder(), sim.path())["channelOffset"][1].get<float>(), 1.5f);
+}
+
+TEST(AlderCli, DownloadSavesIntoTheLogFolder) {
+  SimProcess sim(simArgs(1, 5, {"logs=250", "manual=5"}));
+  TempFolder home;
+  for (const auto& [args, samples] : {std::pair<std::vector<std::string>, int>{{}, 250}, {{"--manual"}, 5}}) {
+    std::vector<std::string> command = {"download", "--port", sim.path()};
+    command.insert(command.end(), args.begin(), args.end());
+    const CliRun run = runCli(home.folder(), command);
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::smatch saved;
+    const std::regex pattern("saved: (.*/Logfiles/CL00000042_\\d{8}_\\d{4}\\.ardx)\nsamples: (\\d+)\n");
+    ASSERT_TRUE(std::regex_search(run.out, saved, pattern)) << run.out;
+    EXPECT_TRUE(std::filesystem::exists(saved[1].str()));
+    EXPECT_EQ(std::stoi(saved[2].str()), samples);
+    const CliRun info = runCli(home.folder(), {"info", "--json", saved[1].str()});
+    ASSERT_EQ(info.status, 0) << info.err;
+    EXPECT_EQ(nlohmann::json::parse(info.out)["sampleCount"], samples) << info.out;
+  }
+}
+
+TEST(AlderCli, DeleteNeedsConfirmationAndReportsTheLoggersAnswer) {
+  SimProcess sim(simArgs(1, 5, {"logs=30"}));
+  TempFolder home;
+  if (!::isatty(STDIN_FILENO)) {
+    const CliRun refused = runCli(home.folder(), {"delete", "--port", sim.path()});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.err.find("not confirmed"), std::string::npos) << refused.err;
+    EXPECT_EQ(readConfig(home.folder(), sim.path())["storedLogs"], 30);
+  }
+  const CliRun deleted = runCli(home.folder(), {"delete", "--port", sim.path(), "--yes"});
+  EXPECT_EQ(deleted.status, 0) << deleted.err;
+  EXPECT_NE(deleted.out.find("\r\nSuccess.\n"), std::string::npos) << deleted.out;
+  const CliRun empty = runCli(home.folder(), {"download", "--port", sim.path()});
+  EXPECT_EQ(empty.status, 0);
+  EXPECT_NE(empty.out.find("No logs.\nsamples: 0\n"), std::string::npos) << empty.out;
+
+  SimProcess failing(simArgs(1, 5, {"ack-status=0"}));
+  const CliRun failed = runCli(home.folder(), {"delete", "--port", failing.path(), "--yes", "--manual"});
+  EXPECT_EQ(failed.status, 1);
+  EXPECT_NE(failed.out.find("\r\n006: Failed, please try again.\n"), std::string::npos) << failed.out;
+}
+
+TEST(AlderCli, RealtimePrintsOneLinePerReading) {
+  SimProcess sim(simArgs(1, 4, {"sampling=1"}));
+  TempFolder home;
+  const CliRun run = runCli(home.folder(), {"realtime", "--port", sim.path(), "--count", "3"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::istringstream lines(run.out);
+  std::string line;
+  int readings = 0;
+  const std::regex reading("\\d{14}( -?\\d+\\.\\doC){4}");
+  while (std::getline(lines, line))
+    if (std::regex_match(line, reading)) ++readings;
+  EXPECT_EQ(readings, 3) << run.out;
+  EXPECT_NE(run.out.find("saved: "), std::string::npos);
+}
+
+}  // namespace
+}  // namespace ardeno::test_support
