@@ -1,5 +1,6 @@
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -68,7 +69,9 @@ class FileListPaneTest : public ::testing::Test {
       write(name, name);
     pane.setLogFolder(folder);
     pane.refresh();
+    pane.resize(320, 400);
     pane.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&pane));
   }
   void TearDown() override { test::closeAllDialogs(); }
 
@@ -108,8 +111,10 @@ TEST_F(FileListPaneTest, DoubleClickOpensFilesButNotGroups) {
   QSignalSpy opened(&pane, &CFileListPane::openRequested);
   QTreeWidgetItem* group = pane.tree()->topLevelItem(0)->child(0);
   QTreeWidgetItem* file = group->child(1);
-  for (QTreeWidgetItem* item : {pane.tree()->topLevelItem(0), group, file}) {
+  // A double-click also folds a group, so the file goes first.
+  for (QTreeWidgetItem* item : {file, group, pane.tree()->topLevelItem(0)}) {
     const QRect cell = pane.tree()->visualItemRect(item);
+    QTest::mouseClick(pane.tree()->viewport(), Qt::LeftButton, {}, cell.center());
     QTest::mouseDClick(pane.tree()->viewport(), Qt::LeftButton, {}, cell.center());
   }
   ASSERT_EQ(opened.count(), 1);

@@ -70,6 +70,12 @@ class PropertyGridTest : public ::testing::Test {
                                                                 grid.tree()->indexFromItem(row->parent())));
   }
 
+  // Return commits the edit; the view hands it over on the next turn of the event loop.
+  static void pressReturn(QWidget* editor) {
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();
+  }
+
   SamplePane model;
   PropertyGrid grid;
 };
@@ -103,8 +109,8 @@ TEST_F(PropertyGridTest, TextEditorHandsTheTypedValueToTheModel) {
   auto* editor = qobject_cast<QLineEdit*>(openEditor(1));
   ASSERT_NE(editor, nullptr);
   editor->selectAll();
-  QTest::keyClicks(editor, QString::fromLatin1("Freezer \xE9"));  // Latin-1 goes back to the model as one byte
-  QTest::keyClick(editor, Qt::Key_Return);
+  editor->insert(QString::fromLatin1("Freezer \xE9"));  // Latin-1 goes back to the model as one byte
+  pressReturn(editor);
   ASSERT_EQ(model.edits.size(), 1u);
   EXPECT_EQ(model.edits[0].first, 1);
   EXPECT_EQ(model.edits[0].second, "Freezer \xE9");
@@ -117,7 +123,7 @@ TEST_F(PropertyGridTest, NumberEditorTakesAnyIntegerButNoLetters) {
   editor->clear();
   QTest::keyClicks(editor, "3x00");
   EXPECT_EQ(editor->text(), "300") << "ranges are judged by the write, not by the item";
-  QTest::keyClick(editor, Qt::Key_Return);
+  pressReturn(editor);
   ASSERT_EQ(model.edits.size(), 1u);
   EXPECT_EQ(model.edits[0], std::make_pair(3, std::string("300")));
 }
@@ -128,7 +134,7 @@ TEST_F(PropertyGridTest, ListEditorOffersOnlyTheAllowedValues) {
   ASSERT_EQ(editor->count(), 2);
   EXPECT_EQ(editor->itemText(1), "F");
   editor->setCurrentIndex(1);
-  QTest::keyClick(editor, Qt::Key_Return);
+  pressReturn(editor);
   ASSERT_EQ(model.edits.size(), 1u);
   EXPECT_EQ(model.edits[0], std::make_pair(4, std::string("F")));
 }

@@ -5,7 +5,6 @@
 #include <QDragEnterEvent>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QLabel>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QSettings>
@@ -29,6 +28,7 @@
 #include "shell/panes/file_list_pane.h"
 #include "shell/panes/serial_trace_pane.h"
 #include "shell/panes/setup_pane.h"
+#include "shell/view/logger_view.h"
 
 namespace ardeno {
 
@@ -57,8 +57,17 @@ CMainFrame::CMainFrame(AppSettings& settings, FrameOptions options)
   progress_->hide();
   createPanes();
 
-  chart_ = new QLabel(this);
-  chart_->setObjectName("chartArea");
+  chart_ = new CLoggerView(*data_, settings_, this);
+  chart_->setObjectName("chartView");
+  chart_->setExchangeBusy([this] {
+    return timers_->isRunning(TimerId::Reply) || timers_->isRunning(TimerId::Download);
+  });
+  chart_->setRealtimeRunning([this] { return linkState_.realtimeActive; });
+  connect(chart_, &CLoggerView::statusTextChanged, this, [this](int position, const QString& text) {
+    const QList<int> ids = statusPanes_->paneIds();
+    if (position >= 1 && position <= ids.size()) statusPanes_->setText(ids[position - 1], text);
+  });
+  connect(chart_, &CLoggerView::dataSetChanged, this, &CMainFrame::updateCommandStates);
   setCentralWidget(chart_);
 
   commandUpdate_ = new QTimer(this);
@@ -128,8 +137,6 @@ CFileListPane* CMainFrame::fileListPane() {
 
 SetupPane* CMainFrame::setupPane(int paneId) { return qobject_cast<SetupPane*>(panes_->paneWindow(paneId)); }
 
-QWidget* CMainFrame::chartWidget() const { return chart_; }
-
 QStringList CMainFrame::recentFiles() const { return recent_->paths(); }
 
 void CMainFrame::showPane(int paneId) { panes_->showPane(paneId, linkState_.traceEnabled); }
@@ -160,10 +167,7 @@ void CMainFrame::traceFrame(std::span<const std::uint8_t> bytes, bool sent) {
 
 void CMainFrame::redrawChart(ChartTitle title) {
   if (title == ChartTitle::FileName) setDocumentTitle(QString::fromLocal8Bit(data_->currentFileName));
-  if (auto* label = qobject_cast<QLabel*>(chart_)) {
-    label->setText(QString("%1: %2 samples").arg(QString::fromLocal8Bit(data_->currentFileName)).arg(data_->sampleCount));
-  }
-  chart_->update();
+  chart_->refresh();
 }
 
 void CMainFrame::setDocumentTitle(const QString& name) {

@@ -29,6 +29,7 @@ class QtTimers;
 class QtEventPoster;
 class QtHost;
 class RecentFiles;
+class CLoggerView;
 
 struct FrameOptions {
   // Devices offered to Connect and to the Port dialog besides the discovered ones (the demo's
@@ -60,13 +61,14 @@ class CMainFrame : public QMainWindow {
   LoggerConfig& config() { return config_; }
   LogDataSet& data() { return *data_; }
   LinkController& link() { return *link_; }
+  QtHost& host() { return *host_; }
   DockPanes& panes() { return *panes_; }
   StatusPanes& statusPanes() { return *statusPanes_; }
   CCommProgressDlg* progressDialog() const { return progress_; }
   CSerialTracePane* tracePane();
   CFileListPane* fileListPane();
   SetupPane* setupPane(int paneId);
-  QWidget* chartWidget() const;
+  CLoggerView* chartView() const { return chart_; }
   QStringList recentFiles() const;
 
   // What the host asks of the window.
@@ -127,7 +129,7 @@ class CMainFrame : public QMainWindow {
   std::unique_ptr<StatusPanes> statusPanes_;
   std::unique_ptr<RecentFiles> recent_;
   CCommProgressDlg* progress_ = nullptr;
-  QWidget* chart_ = nullptr;
+  CLoggerView* chart_ = nullptr;
   QMap<int, QAction*> actions_;
   QMap<int, Command> commands_;
   QTimer* commandUpdate_ = nullptr;

@@ -22,6 +22,7 @@
 #include "shell/frame/main_frame.h"
 #include "shell/host/qt_host.h"
 #include "shell/panes/serial_trace_pane.h"
+#include "shell/view/logger_view.h"
 
 namespace ardeno {
 
@@ -143,9 +144,12 @@ void CMainFrame::defineCommands() {
                                  refreshFileList();
                                }};
   commands_[cmd::kOriginal] = {samplesNotRealtime, [this] {
-                                 // Back to the whole log as it is stored.
-                                 openLogFile(QString::fromLocal8Bit(data_->currentFilePath));
+                                 if (chart_->reloadCurrentFile()) setDocumentTitle(QString::fromLocal8Bit(data_->currentFileName));
                                }};
+  commands_[cmd::kFilePrint] = {hasSamples, [this] { chart_->print(); }};
+  commands_[cmd::kFilePrintPreview] = {hasSamples, [this] { chart_->printPreview(); }};
+  commands_[cmd::kFilePrintSetup] = {always, [this] { chart_->printerSetup(); }};
+  commands_[cmd::kSaveToBmp] = {hasSamples, [this] { chart_->saveToBmp(); }};
   commands_[cmd::kOptions] = {always, [this] { showOptions(); }};
   commands_[cmd::kConversion] = {[this] { return conversionEnabled(*data_); }, [this] {
                                    convertToFahrenheit(*data_, settings_);

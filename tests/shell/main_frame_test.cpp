@@ -1,0 +1,247 @@
+// The real main window against a simulated type-1 logger on a pseudo-terminal, driven the way a
+// user drives it: commands, the setup pane's buttons and the dialogs they open.
+#include <QDir>
+#include <QFile>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolBar>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "families/alder/alder_pane.h"
+#include "gui_helpers.h"
+#include "shell/dialogs/comm_progress_dlg.h"
+#include "shell/dialogs/mode_dialogs.h"
+#include "shell/dialogs/msg_dlg.h"
+#include "shell/frame/command_ids.h"
+#include "shell/frame/main_frame.h"
+#include "shell/host/qt_host.h"
+#include "shell/panes/file_list_pane.h"
+#include "shell/panes/serial_trace_pane.h"
+#include "shell/panes/setup_pane.h"
+#include "shell/view/logger_view.h"
+#include "sim/logger_server.h"
+
+namespace ardeno {
+namespace {
+
+using test::onNextModal;
+using test::waitUntil;
+
+class MainFrameTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(home.isValid());
+    settings.programFolder = home.path().toStdString() + "/";
+    settings.dataFolder = settings.programFolder;
+    settings.showDeleteAfterSync = 0;
+    sim::DeviceOptions logger;
+    logger.loggerType = 1;
+    logger.modelCode = 4;
+    logger.familyOptions = {{"logs", "250"}, {"package-pause", "60"}};
+    server = std::make_unique<sim::LoggerServer>(sim::makeDeviceModel(logger));
+    server->start();
+    FrameOptions options;
+    const std::string device = server->path();
+    options.portLister = [device] { return std::vector<PortEntry>{{0, device}}; };
+    frame = std::make_unique<CMainFrame>(settings, options);
+    frame->resize(1200, 800);
+    frame->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+  }
+
+  void TearDown() override {
+    test::closeAllDialogs();
+    frame.reset();
+    server->stop();
+  }
+
+  bool enabled(int id) {
+    frame->updateCommandStates();
+    return frame->action(id)->isEnabled();
+  }
+
+  QString messageText() {
+    CMsgDlg* dialog = frame->host().messageDialog();
+    return dialog != nullptr ? dialog->message() : QString();
+  }
+
+  QString itemValue(int itemId) {
+    SetupPane* pane = frame->setupPane(kAlderPaneId);
+    if (pane == nullptr) return {};
+    QTreeWidgetItem* item = pane->grid()->itemById(itemId);
+    return item != nullptr ? item->text(1) : QString();
+  }
+
+  // Connect and wait for the configuration read that follows identification.
+  void connectLogger() {
+    ASSERT_TRUE(frame->runCommand(cmd::kConnect));
+    ASSERT_TRUE(waitUntil([&] { return frame->linkState().connected; }));
+    ASSERT_TRUE(waitUntil([&] { return itemValue(alder_item::kSerial) == "SIM0000001"; }));
+    ASSERT_TRUE(waitUntil([&] { return frame->linkState().expectedReply == 0; }));
+  }
+
+  QTemporaryDir home;
+  AppSettings settings;
+  std::unique_ptr<sim::LoggerServer> server;
+  std::unique_ptr<CMainFrame> frame;
+};
+
+TEST_F(MainFrameTest, StartsWithTheFileListAsTheOnlyPane) {
+  const std::pair<int, const char*> panes[] = {
+      {144, "Query"}, {4000, "Data List"}, {185, "Serial Trace"}, {132, "File List"}, {4001, "Setup"},
+      {164, "Setup (USB Normal)"}, {243, "Setup (USB Normal)"}, {166, "Data Logger Setup"},
+      {167, "Linden Data Logger Setup"}, {173, "IR Data Logger Setup"}, {197, "Setup (Spruce-T2)"},
+      {205, "Setup (Juniper)"}, {4002, "Setup (Aspen V1.0)"}, {244, "Setup (USB Normal)"}, {245, "Channels Setup"}};
+  for (const auto& [id, caption] : panes) {
+    ASSERT_NE(frame->panes().findPane(id), nullptr) << id;
+    EXPECT_EQ(frame->panes().findPane(id)->windowTitle(), caption) << id;
+  }
+  EXPECT_EQ(frame->panes().visiblePaneIds(), QList<int>{132});
+  QStringList menus;
+  for (QAction* menu : frame->menuBar()->actions()) menus << menu->text();
+  EXPECT_EQ(menus, (QStringList{"File(&F)", "Comm(&C)", "Data(&D)", "Operation(&O)", "Options(&O)", "About(&A)"}));
+  EXPECT_EQ(frame->statusPanes().pane(136)->text(), " Time");
+  EXPECT_EQ(frame->statusPanes().pane(137)->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+  EXPECT_EQ(frame->statusPanes().pane(163)->palette().color(QPalette::WindowText), QColor(255, 128, 0));
+}
+
+TEST_F(MainFrameTest, CommandsFollowTheLinkBeforeDuringAndAfterConnecting) {
+  struct Expectation {
+    int id;
+    bool before, connected;
+  };
+  const Expectation rules[] = {
+      {cmd::kConnect, true, false},   {cmd::kDisconnect, false, true}, {cmd::kPort, true, false},
+      {cmd::kDownload, false, true},  {cmd::kDelete, false, true},     {cmd::kProperty, false, true},
+      {cmd::kFileList, true, true},   {cmd::kOptions, true, true},     {cmd::kFileSave, false, false},
+      {cmd::kFilePrint, false, false}, {cmd::kDownloadMenu, false, false},
+  };
+  for (const Expectation& rule : rules) EXPECT_EQ(enabled(rule.id), rule.before) << "before, command " << rule.id;
+
+  ASSERT_TRUE(frame->runCommand(cmd::kConnect));
+  // While the identify request waits, the progress window is up.
+  EXPECT_TRUE(frame->progressDialog()->isVisible());
+  EXPECT_TRUE(frame->progressDialog()->text().startsWith("Connect to the logger."));
+  ASSERT_TRUE(waitUntil([&] { return frame->linkState().connected; }));
+  ASSERT_TRUE(waitUntil([&] { return frame->linkState().expectedReply == 0; }));
+  for (const Expectation& rule : rules) EXPECT_EQ(enabled(rule.id), rule.connected) << "connected, command " << rule.id;
+
+  ASSERT_TRUE(frame->runCommand(cmd::kDisconnect));
+  for (const Expectation& rule : rules) EXPECT_EQ(enabled(rule.id), rule.before) << "after, command " << rule.id;
+}
+
+TEST_F(MainFrameTest, ConnectShowsTheSetupPaneWithTheReadConfigurationAndTracesTheFrames) {
+  ASSERT_TRUE(frame->runCommand(cmd::kSerialTrace));
+  EXPECT_TRUE(frame->action(cmd::kSerialTrace)->isChecked());
+  connectLogger();
+  EXPECT_EQ(itemValue(alder_item::kName), "Cold room 3");
+  EXPECT_EQ(itemValue(alder_item::kModel), "TH-20A");
+  EXPECT_EQ(itemValue(alder_item::kSampling), "10");
+  EXPECT_EQ(itemValue(alder_item::kLogging), "60");
+  EXPECT_EQ(itemValue(alder_item::kLogs), "250");
+  // The trace stays beside the setup pane; the file list made way for them.
+  EXPECT_EQ(frame->panes().visiblePaneIds(), (QList<int>{185, 4001}));
+  EXPECT_FALSE(frame->progressDialog()->isVisible());
+
+  QTableWidget* trace = frame->tracePane()->list();
+  ASSERT_GE(trace->rowCount(), 3);
+  EXPECT_EQ(trace->item(0, 1)->text(), "Write");
+  EXPECT_EQ(trace->item(0, 2)->text(), "20") << "the identify request";
+  bool sawRead = false;
+  for (int row = 0; row < trace->rowCount(); ++row)
+    if (trace->item(row, 1) != nullptr && trace->item(row, 1)->text() == "Read") sawRead = true;
+  EXPECT_TRUE(sawRead);
+
+  // Without the trace, Property shows the setup pane alone.
+  ASSERT_TRUE(frame->runCommand(cmd::kSerialTrace));
+  EXPECT_FALSE(frame->action(cmd::kSerialTrace)->isChecked());
+  ASSERT_TRUE(frame->runCommand(cmd::kProperty));
+  EXPECT_EQ(frame->panes().visiblePaneIds(), QList<int>{4001});
+}
+
+TEST_F(MainFrameTest, AnEditedNameReachesTheLoggerWithWrite) {
+  connectLogger();
+  SetupPane* pane = frame->setupPane(kAlderPaneId);
+  ASSERT_NE(pane, nullptr);
+  pane->grid()->commitEdit(alder_item::kName, "Freezer 7");
+
+  QString question;
+  onNextModal<CMsgDlg>([&question](CMsgDlg* dialog) {
+    question = dialog->message();
+    dialog->okButton()->click();
+  });
+  QTest::mouseClick(pane->button(kButtonWrite), Qt::LeftButton);
+  EXPECT_EQ(question, "Synchronize the configuration to the logger?");
+  ASSERT_TRUE(waitUntil([&] { return messageText() == "Success!"; }));
+
+  // Change the name here only, then read the logger back: it answers with what was written.
+  pane->grid()->commitEdit(alder_item::kName, "not written");
+  test::closeAllDialogs();
+  QTest::mouseClick(pane->button(kButtonRead), Qt::LeftButton);
+  ASSERT_TRUE(waitUntil([&] { return itemValue(alder_item::kName) == "Freezer 7"; }));
+}
+
+TEST_F(MainFrameTest, DownloadSavesALogThatIsListedAndDrawn) {
+  connectLogger();
+  onNextModal<CDownModeDlg>([](CDownModeDlg* dialog) { dialog->findChild<QPushButton*>("auto1036")->click(); });
+  ASSERT_TRUE(frame->runCommand(cmd::kDownload));
+  ASSERT_TRUE(waitUntil([&] { return messageText().endsWith("Success."); }, 30000)) << messageText().toStdString();
+  EXPECT_TRUE(frame->host().messageDialog()->buttonsEnabled());
+
+  const QString name = QString::fromStdString(frame->data().currentFileName);
+  ASSERT_TRUE(name.startsWith("SIM0000001_")) << name.toStdString();
+  EXPECT_TRUE(QFile::exists(home.filePath("Logfiles/" + name)));
+  EXPECT_EQ(frame->data().sampleCount, 250u);
+  EXPECT_TRUE(frame->windowTitle().startsWith(name));
+
+  CFileListPane* list = frame->fileListPane();
+  ASSERT_TRUE(frame->panes().visiblePaneIds().contains(132));
+  QTreeWidgetItem* root = list->tree()->topLevelItem(0);
+  ASSERT_EQ(root->childCount(), 1);
+  EXPECT_EQ(root->child(0)->text(0), "SIM0000001");
+  ASSERT_EQ(root->child(0)->childCount(), 1);
+  EXPECT_EQ(root->child(0)->child(0)->text(0), name);
+
+  test::closeAllDialogs();
+  ASSERT_TRUE(waitUntil([&] { return frame->chartView()->chartDrawCount() > 0; }));
+  EXPECT_TRUE(enabled(cmd::kFileSave));
+  EXPECT_TRUE(enabled(cmd::kFilePrint));
+  EXPECT_TRUE(enabled(cmd::kSaveToBmp));
+
+  // CI keeps a picture of the finished window (run under Xvfb) as an artefact.
+  const QString screenshot = qEnvironmentVariable("ARDENO_SCREENSHOT");
+  if (!screenshot.isEmpty()) EXPECT_TRUE(frame->grab().save(screenshot));
+}
+
+TEST_F(MainFrameTest, ClosingIsRefusedWhileRealtimeSamplingRuns) {
+  frame->linkState().workState = kWorkStateRealtime;
+  EXPECT_FALSE(frame->close());
+  EXPECT_TRUE(frame->isVisible());
+  const auto messages = test::visibleWindows<CMsgDlg>();
+  ASSERT_EQ(messages.size(), 1);
+  EXPECT_EQ(messages[0]->message(), CMainFrame::kRealtimeCloseRefusal);
+  test::closeAllDialogs();
+
+  frame->linkState().workState = kWorkStateIdle;
+  EXPECT_TRUE(frame->close());
+}
+
+TEST_F(MainFrameTest, OpeningABrokenFileKeepsTheLogAndSaysSo) {
+  QFile empty(home.filePath("Logfiles/0000000001_20240101_0000.ardx"));
+  QDir(home.path()).mkdir("Logfiles");
+  ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+  empty.close();
+  EXPECT_FALSE(frame->openLogFile(empty.fileName()));
+  const auto messages = test::visibleWindows<CMsgDlg>();
+  ASSERT_EQ(messages.size(), 1);
+  EXPECT_EQ(messages[0]->message(), "\nFile format error.");
+  EXPECT_EQ(frame->windowTitle(), "Ardeno");
+  EXPECT_FALSE(frame->recentFiles().contains(empty.fileName()));
+}
+
+}  // namespace
+}  // namespace ardeno
