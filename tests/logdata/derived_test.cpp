@@ -99,6 +99,16 @@ TEST(Statistics, SharedAxisTakesMaxMinAverageOverShownChannels) {
   EXPECT_EQ(data.shownChannelCount, 2u);
 }
 
+TEST(Statistics, SharedAxisFallsBackToEveryChannelWhenNoneIsShown) {
+  LogDataSet data = makeLog({kKindCelsius, kKindCelsius}, {{20.0f, 40.0f}, {22.0f, 41.0f}});
+  data.channelShown = {};
+  computeStatistics(data, AppSettings{});
+  EXPECT_EQ(data.channelMax[1], 41.0f);
+  EXPECT_EQ(data.axisTop, 50);
+  EXPECT_EQ(data.axisBottom, 20);
+  EXPECT_EQ(data.axisStep, 3);
+}
+
 TEST(Statistics, PerChannelAxesWhenKindsDiffer) {
   LogDataSet data = makeLog({kKindCelsius, kKindHumidity}, {{21.3f, 45.2f}, {24.8f, 61.7f}, {22.0f, 50.0f}});
   computeStatistics(data, AppSettings{});

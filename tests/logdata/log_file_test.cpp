@@ -201,6 +201,7 @@ TEST(WriteLogFile, UnwritablePathIsReported) {
 TEST(ReadLogFile, BrokenFilesLeaveTheDataSetUntouched) {
   const std::string good = readBytes(fixturePath("th_dewpoint.ardx"));
   const std::string named = readBytes(fixturePath("named_model39.ardx"));
+  const std::string legacy = readBytes(fixturePath("legacy_two_channels.ardx"));
   auto withU32 = [](std::string bytes, std::size_t offset, std::uint32_t v) {
     for (int k = 0; k < 4; ++k) bytes[offset + k] = static_cast<char>(v >> (8 * k));
     return bytes;
@@ -220,6 +221,7 @@ TEST(ReadLogFile, BrokenFilesLeaveTheDataSetUntouched) {
       {"ends inside the unit texts", good.substr(0, 65)},
       {"absurd name length",
        named.substr(0, 59) + std::string("\xFF\xFF\xFF\xFF\xFF\xFF\x7F", 7) + named.substr(66)},
+      {"legacy layout ending early", legacy.substr(0, legacy.size() - 3)},
       {"name runs past the end", named.substr(0, 59) + "\xF0" + named.substr(60)},
   };
   TempFolder temp;
