@@ -49,8 +49,12 @@ void decodeFullLogger(benchmark::State& state, int model, bool showDewPoint) {
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(kMaxSamples));
 }
 
-void BM_DecodeFullLogger_FourTemperatures(benchmark::State& state) { decodeFullLogger(state, 4, false); }
-void BM_DecodeFullLogger_TwoPairsWithDewPoints(benchmark::State& state) { decodeFullLogger(state, 6, true); }
+void BM_DecodeFullLogger_FourTemperatures(benchmark::State& state) {
+  decodeFullLogger(state, 4, false);
+}
+void BM_DecodeFullLogger_TwoPairsWithDewPoints(benchmark::State& state) {
+  decodeFullLogger(state, 6, true);
+}
 
 BENCHMARK(BM_DecodeFullLogger_FourTemperatures)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecodeFullLogger_TwoPairsWithDewPoints)->Unit(benchmark::kMillisecond);

@@ -31,9 +31,8 @@ std::string fieldText(const std::array<char, N>& field, std::size_t width) {
 
 // "name=…", "sampling=…", "high1=…", "offset8=…" name the pane's items.
 std::map<std::string, int> editableItems() {
-  std::map<std::string, int> items = {{"name", alder_item::kName},
-                                      {"sampling", alder_item::kSampling},
-                                      {"logging", alder_item::kLogging}};
+  std::map<std::string, int> items = {
+      {"name", alder_item::kName}, {"sampling", alder_item::kSampling}, {"logging", alder_item::kLogging}};
   for (int i = 0; i < 4; ++i) {
     items["high" + std::to_string(i + 1)] = alder_item::kHigh[i];
     items["low" + std::to_string(i + 1)] = alder_item::kLow[i];
@@ -83,7 +82,8 @@ void printJson(LinkSession& session) {
 bool readSetup(LinkSession& session) {
   if (!connectAndReadSetup(session)) return false;
   if (!isPacketLogger(session.link().loggerType)) {
-    fail("config: logger type " + std::to_string(session.link().loggerType) + " is not handled by this command");
+    fail("config: logger type " + std::to_string(session.link().loggerType) +
+         " is not handled by this command");
     return false;
   }
   if (session.link().expectedReply != 0) {
@@ -93,7 +93,8 @@ bool readSetup(LinkSession& session) {
   return lastShownText(session) != alder_text::kConfigLengthError;
 }
 
-int runRead(std::vector<std::string>& args, const AppSettings& settings, const std::optional<std::string>& port) {
+int runRead(std::vector<std::string>& args, const AppSettings& settings,
+            const std::optional<std::string>& port) {
   const bool json = takeFlag(args, "--json");
   if (!args.empty()) return fail("config read: unexpected argument '" + args.front() + "'", 2);
   LinkSession session(settings, port);
@@ -135,9 +136,10 @@ int runWrite(std::vector<std::string>& args, AppSettings settings, const std::op
   for (const auto& [id, value] : edits) {
     const PaneItem* item = pane.findItem(id);
     if (!itemShown(pane, id) || item->readOnly)
-      return fail("config write: \"" + item->caption + "\" cannot be changed on this logger" +
-                      (item->readOnly ? " (set " + std::string(kPasswordVariable) + " to unlock offsets)" : ""),
-                  2);
+      return fail(
+          "config write: \"" + item->caption + "\" cannot be changed on this logger" +
+              (item->readOnly ? " (set " + std::string(kPasswordVariable) + " to unlock offsets)" : ""),
+          2);
     pane.valueChanged(id, value);
   }
   const std::size_t shownBefore = session.host().shownTexts().size();

@@ -23,7 +23,8 @@ void printSample(const LogDataSet& data, std::uint32_t index) {
   std::string line(data.timeStamps[index].begin(), data.timeStamps[index].end());
   for (std::uint32_t c = 0; c < data.channelCount && c < kMaxChannels; ++c) {
     char value[48];
-    std::snprintf(value, sizeof value, " %.*f", std::max(0, data.channelDecimals[c]), data.sampleValues[index][c]);
+    std::snprintf(value, sizeof value, " %.*f", std::max(0, data.channelDecimals[c]),
+                  data.sampleValues[index][c]);
     line += value;
     line += data.channelUnit[c];
   }
@@ -40,7 +41,8 @@ int runRealtime(const std::vector<std::string>& arguments) {
   const auto countText = takeOption(args, "--count", error);
   if (!error.empty()) return fail(error, 2);
   int count = 0;
-  if (!countText || std::from_chars(countText->data(), countText->data() + countText->size(), count).ec != std::errc() ||
+  if (!countText ||
+      std::from_chars(countText->data(), countText->data() + countText->size(), count).ec != std::errc() ||
       count < 1)
     return fail("realtime: --count N (N from 1) is required", 2);
   auto settings = loadCliSettings(args, error);

@@ -6,7 +6,8 @@ namespace ardeno::cli {
 
 bool connectAndReadSetup(LinkSession& session) {
   if (!session.connect()) {
-    if (session.host().shownTexts().empty()) std::fprintf(stderr, "ardeno-cli: the logger did not report ready\n");
+    if (session.host().shownTexts().empty())
+      std::fprintf(stderr, "ardeno-cli: the logger did not report ready\n");
     return false;
   }
   waitForExchange(session, 10);
@@ -29,6 +30,8 @@ std::string lastShownText(LinkSession& session) {
   return start == std::string::npos ? std::string() : text.substr(start);
 }
 
-bool isPacketLogger(int loggerType) { return loggerType == 1 || loggerType == 9 || loggerType == 12; }
+bool isPacketLogger(int loggerType) {
+  return loggerType == 1 || loggerType == 9 || loggerType == 12;
+}
 
 }  // namespace ardeno::cli

@@ -17,7 +17,9 @@ namespace {
 constexpr std::size_t kMaxBlock = 1536;
 
 // Frame offset -> payload index (the payload starts at the status byte, offset 15).
-constexpr std::size_t at(std::size_t frameOffset) { return frameOffset - kParameterOffset; }
+constexpr std::size_t at(std::size_t frameOffset) {
+  return frameOffset - kParameterOffset;
+}
 
 void put16(std::vector<std::uint8_t>& b, std::size_t i, std::int32_t v) {
   if (i + 2 > b.size()) return;
@@ -35,12 +37,21 @@ std::int32_t get16(std::span<const std::uint8_t> b, std::size_t i) {
   return static_cast<std::int16_t>(b[i] | b[i + 1] << 8);
 }
 std::int32_t get32(std::span<const std::uint8_t> b, std::size_t i) {
-  return static_cast<std::int32_t>(b[i] | b[i + 1] << 8 | b[i + 2] << 16 | static_cast<std::uint32_t>(b[i + 3]) << 24);
+  return static_cast<std::int32_t>(b[i] | b[i + 1] << 8 | b[i + 2] << 16 |
+                                   static_cast<std::uint32_t>(b[i + 3]) << 24);
 }
 
 bool wideRecords(int model) {
   switch (model) {
-    case 40: case 41: case 50: case 51: case 53: case 54: case 57: case 80: case 81:
+    case 40:
+    case 41:
+    case 50:
+    case 51:
+    case 53:
+    case 54:
+    case 57:
+    case 80:
+    case 81:
       return true;
     default:
       return false;
@@ -93,22 +104,38 @@ int number(const std::string& key, const std::string& text, long min, long max) 
 std::string applyAlderSettings(const std::map<std::string, std::string>& settings, AlderOptions& o) {
   try {
     for (const auto& [key, value] : settings) {
-      if (key == "config-length") o.configLength = static_cast<std::size_t>(number(key, value, 20, 512));
-      else if (key == "name") o.name = value;
-      else if (key == "model-text") o.modelText = value;
-      else if (key == "firmware") o.firmware = value;
-      else if (key == "sampling") o.samplingInterval = number(key, value, 0, 255);
-      else if (key == "logging") o.loggingInterval = number(key, value, 1, 86400);
-      else if (key == "logs") o.autoLogs = number(key, value, 0, 1000000);
-      else if (key == "per-package") o.recordsPerPackage = number(key, value, 1, 255);
-      else if (key == "manual") o.manualLogs = number(key, value, 0, 255);
-      else if (key == "ack-status") o.ackStatus = static_cast<std::uint8_t>(number(key, value, 0, 255));
-      else if (key == "wide-realtime") o.wideRealtime = number(key, value, 0, 1) != 0;
-      else if (key == "package-pause") o.packagePauseMs = number(key, value, 0, 10000);
-      else if (key == "repeat-package") o.repeatPackage = number(key, value, 0, 65535);
-      else if (key == "skip-package") o.skipPackage = number(key, value, 0, 65535);
-      else if (key == "silent-after") o.silentAfterPackage = number(key, value, 0, 65535);
-      else return "unknown logger setting " + key;
+      if (key == "config-length")
+        o.configLength = static_cast<std::size_t>(number(key, value, 20, 512));
+      else if (key == "name")
+        o.name = value;
+      else if (key == "model-text")
+        o.modelText = value;
+      else if (key == "firmware")
+        o.firmware = value;
+      else if (key == "sampling")
+        o.samplingInterval = number(key, value, 0, 255);
+      else if (key == "logging")
+        o.loggingInterval = number(key, value, 1, 86400);
+      else if (key == "logs")
+        o.autoLogs = number(key, value, 0, 1000000);
+      else if (key == "per-package")
+        o.recordsPerPackage = number(key, value, 1, 255);
+      else if (key == "manual")
+        o.manualLogs = number(key, value, 0, 255);
+      else if (key == "ack-status")
+        o.ackStatus = static_cast<std::uint8_t>(number(key, value, 0, 255));
+      else if (key == "wide-realtime")
+        o.wideRealtime = number(key, value, 0, 1) != 0;
+      else if (key == "package-pause")
+        o.packagePauseMs = number(key, value, 0, 10000);
+      else if (key == "repeat-package")
+        o.repeatPackage = number(key, value, 0, 65535);
+      else if (key == "skip-package")
+        o.skipPackage = number(key, value, 0, 65535);
+      else if (key == "silent-after")
+        o.silentAfterPackage = number(key, value, 0, 65535);
+      else
+        return "unknown logger setting " + key;
     }
   } catch (const std::invalid_argument& e) {
     return e.what();
@@ -140,7 +167,9 @@ AlderDevice::AlderDevice(DeviceOptions device, AlderOptions alder)
       std::min<int>(alder_.recordsPerPackage, static_cast<int>((kMaxBlock - kEnvelopeLength - 6) / length));
 }
 
-std::vector<std::vector<std::uint8_t>> AlderDevice::takeFollowUps() { return std::exchange(followUps_, {}); }
+std::vector<std::vector<std::uint8_t>> AlderDevice::takeFollowUps() {
+  return std::exchange(followUps_, {});
+}
 
 std::vector<std::uint8_t> AlderDevice::answerCommand(std::span<const std::uint8_t> request) {
   switch (request[kCommandOffset]) {
@@ -190,7 +219,8 @@ std::vector<std::uint8_t> AlderDevice::configurationReply() const {
     for (int i = 0; i < 4; ++i) {
       put16(p, at(limitAt[2 * i]), alder_.highLimit[i]);
       put16(p, at(limitAt[2 * i + 1]), alder_.lowLimit[i]);
-      put16(p, at((type == 1 ? 86 : 82) + 2 * i), static_cast<std::int32_t>(std::lround(alder_.offset[i] * 10)));
+      put16(p, at((type == 1 ? 86 : 82) + 2 * i),
+            static_cast<std::int32_t>(std::lround(alder_.offset[i] * 10)));
     }
   } else {
     putText(p, at(41), alder_.modelText, 8);
@@ -304,7 +334,8 @@ std::vector<std::uint8_t> AlderDevice::realtimeReply() {
 }
 
 void AlderDevice::applyWrite(std::span<const std::uint8_t> r) {
-  alder_.name.assign(reinterpret_cast<const char*>(&r[23]), strnlen(reinterpret_cast<const char*>(&r[23]), 24));
+  alder_.name.assign(reinterpret_cast<const char*>(&r[23]),
+                     strnlen(reinterpret_cast<const char*>(&r[23]), 24));
   alder_.samplingInterval = r[48];
   alder_.loggingInterval = get32(r, 49);
   alder_.highLimit[0] = get32(r, 53);

@@ -13,7 +13,7 @@ namespace ardeno::sim {
 // What a simulated packet-protocol logger (types 1, 9, 12) holds and how it misbehaves. Every
 // field can be set from the command line with --set key=value (the names in parentheses).
 struct AlderOptions {
-  std::size_t configLength = 0;  // (config-length) 99, 101 or 121; 0: 99 for type 9, else 101
+  std::size_t configLength = 0;      // (config-length) 99, 101 or 121; 0: 99 for type 9, else 101
   std::string name = "Cold room 3";  // (name)
   std::string modelText = "TH-20A";  // (model-text)
   std::string firmware = "V2.13";    // (firmware)
@@ -22,17 +22,17 @@ struct AlderOptions {
   std::array<int, 4> highLimit = {30, 80, 35, 90};
   std::array<int, 4> lowLimit = {-5, 20, 0, 10};
   std::array<float, 4> offset = {0.5f, -0.3f, 0.0f, 1.2f};
-  int capacity = 140000;             // records the logger can hold
-  int autoLogs = 250;                // (logs) stored automatic records
-  int recordsPerPackage = 100;       // (per-package) at most what keeps a package within 1536 bytes
-  int manualLogs = 5;                // (manual)
-  std::uint8_t ackStatus = 1;        // (ack-status) status of every acknowledgement
-  bool wideRealtime = false;         // (wide-realtime=1) type 12 answers with the 37-byte reading
-  int packagePauseMs = 150;          // (package-pause) silence between packages
-  int repeatPackage = 0;             // (repeat-package) sent twice
-  int skipPackage = 0;               // (skip-package) never sent
-  int silentAfterPackage = 0;        // (silent-after) nothing after this package
-  std::uint32_t firstStamp = 0;      // packed time of the first record; 0: 2026-01-10 08:00:00
+  int capacity = 140000;         // records the logger can hold
+  int autoLogs = 250;            // (logs) stored automatic records
+  int recordsPerPackage = 100;   // (per-package) at most what keeps a package within 1536 bytes
+  int manualLogs = 5;            // (manual)
+  std::uint8_t ackStatus = 1;    // (ack-status) status of every acknowledgement
+  bool wideRealtime = false;     // (wide-realtime=1) type 12 answers with the 37-byte reading
+  int packagePauseMs = 150;      // (package-pause) silence between packages
+  int repeatPackage = 0;         // (repeat-package) sent twice
+  int skipPackage = 0;           // (skip-package) never sent
+  int silentAfterPackage = 0;    // (silent-after) nothing after this package
+  std::uint32_t firstStamp = 0;  // packed time of the first record; 0: 2026-01-10 08:00:00
 };
 
 // Reads the --set values of a command line; unknown keys and bad numbers are an error text.

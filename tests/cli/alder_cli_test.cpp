@@ -14,8 +14,8 @@ namespace ardeno::test_support {
 namespace {
 
 std::vector<std::string> simArgs(int type, int model, std::vector<std::string> settings) {
-  std::vector<std::string> args = {"--type", std::to_string(type), "--model", std::to_string(model), "--serial",
-                                   "CL00000042"};
+  std::vector<std::string> args = {"--type",   std::to_string(type), "--model", std::to_string(model),
+                                   "--serial", "CL00000042"};
   for (const std::string& s : settings) {
     args.push_back("--set");
     args.push_back(s);
@@ -38,11 +38,12 @@ TEST(AlderCli, ConfigReadShowsThePaneAndWriteChangesTheLogger) {
   EXPECT_NE(text.out.find("[A.System]\n  Name: Cold room 3\n  SN : CL00000042\n  Type: data logger\n"),
             std::string::npos)
       << text.out;
-  EXPECT_NE(text.out.find("  Sampling Interval(Secs): 10\n  Logging Interval(Secs): 60\n"), std::string::npos);
+  EXPECT_NE(text.out.find("  Sampling Interval(Secs): 10\n  Logging Interval(Secs): 60\n"),
+            std::string::npos);
   EXPECT_NE(text.out.find("  CH4 Low: 10\n"), std::string::npos);
 
-  const CliRun write = runCli(home.folder(), {"config", "write", "--port", sim.path(), "name=Freezer", "sampling=5",
-                                            "logging=120", "high2=40", "low4=-12"});
+  const CliRun write = runCli(home.folder(), {"config", "write", "--port", sim.path(), "name=Freezer",
+                                              "sampling=5", "logging=120", "high2=40", "low4=-12"});
   ASSERT_EQ(write.status, 0) << write.out << write.err;
   EXPECT_NE(write.out.find("Success!\n"), std::string::npos) << write.out;
 
@@ -58,9 +59,11 @@ TEST(AlderCli, ConfigReadShowsThePaneAndWriteChangesTheLogger) {
 TEST(AlderCli, ConfigWriteRefusesWhatThePaneWouldRefuse) {
   SimProcess sim(simArgs(1, 5, {}));
   TempFolder home;
-  const CliRun order = runCli(home.folder(), {"config", "write", "--port", sim.path(), "sampling=10", "logging=5"});
+  const CliRun order =
+      runCli(home.folder(), {"config", "write", "--port", sim.path(), "sampling=10", "logging=5"});
   EXPECT_EQ(order.status, 1);
-  EXPECT_NE(order.out.find("1. Invalid configuration. The Log interval must be more than that of Sampling interval."),
+  EXPECT_NE(order.out.find(
+                "1. Invalid configuration. The Log interval must be more than that of Sampling interval."),
             std::string::npos)
       << order.out;
   const CliRun locked = runCli(home.folder(), {"config", "write", "--port", sim.path(), "offset2=1.5"});

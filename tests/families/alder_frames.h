@@ -49,7 +49,8 @@ inline Bytes package(const std::string& address, std::uint8_t code, int total, i
 }
 
 // A 14-byte record: stamp, 32-bit value at 4, 16-bit values at 8, 10 and 12 (all raw tenths).
-inline Bytes record14(std::uint32_t stamp, std::int32_t v1, std::int16_t v2, std::int16_t v3, std::int16_t v4) {
+inline Bytes record14(std::uint32_t stamp, std::int32_t v1, std::int16_t v2, std::int16_t v3,
+                      std::int16_t v4) {
   Bytes r(14);
   putU32(r, 0, stamp);
   putU32(r, 4, static_cast<std::uint32_t>(v1));
@@ -59,6 +60,8 @@ inline Bytes record14(std::uint32_t stamp, std::int32_t v1, std::int16_t v2, std
   return r;
 }
 
-inline std::string stampText(const TimeStamp& s) { return std::string(s.begin(), s.end()); }
+inline std::string stampText(const TimeStamp& s) {
+  return std::string(s.begin(), s.end());
+}
 
 }  // namespace ardeno::test

@@ -44,7 +44,9 @@ std::string lastDialogText(const AlderSession& s) {
   return s.host.dialogTexts.empty() ? std::string() : s.host.dialogTexts.back();
 }
 
-std::string text(const char* field, std::size_t width) { return std::string(field, strnlen(field, width)); }
+std::string text(const char* field, std::size_t width) {
+  return std::string(field, strnlen(field, width));
+}
 
 TEST(AlderLink, ConfigurationRecordOfEachLength) {
   struct Case {
@@ -54,7 +56,7 @@ TEST(AlderLink, ConfigurationRecordOfEachLength) {
     bool accepted;
   };
   const Case cases[] = {
-      {1, 5, 99, true},   {1, 5, 101, true},  {1, 6, 121, true},   {9, 41, 99, true},  {9, 41, 101, true},
+      {1, 5, 99, true},    {1, 5, 101, true},   {1, 6, 121, true},  {9, 41, 99, true},   {9, 41, 101, true},
       {12, 51, 101, true}, {12, 54, 101, true}, {1, 5, 100, false}, {9, 41, 121, false}, {12, 51, 99, false},
   };
   for (const Case& c : cases) {
@@ -94,7 +96,8 @@ TEST(AlderLink, ConfigurationRecordOfEachLength) {
 
 // Downloads from a type-1 logger of model 5 (temperature, humidity, dew point) and checks the
 // saved file against what the simulated logger stored.
-void expectSavedLog(const AlderSession& s, const sim::AlderOptions& options, const std::vector<int>& records) {
+void expectSavedLog(const AlderSession& s, const sim::AlderOptions& options,
+                    const std::vector<int>& records) {
   const std::string last = sim::alderRecordTime(options, records.back());
   ASSERT_EQ(logFiles(s), std::vector<std::string>{expectedName(last)});
   auto saved = readBack(s, expectedName(last));
@@ -241,7 +244,8 @@ TEST(AlderLink, DeletesReportTheLoggersStatus) {
       {1, 5, DeleteMode::Manual, 1, "delete mode", "\r\nSuccess."},
       {1, 5, DeleteMode::Manual, 0, "delete mode", "\r\n006: Failed, please try again."},
       {12, 51, DeleteMode::Auto, 1, "Do you want to delete all logs from memory?", "Success."},
-      {12, 51, DeleteMode::Auto, 0, "Do you want to delete all logs from memory?", "Failed, please try again."},
+      {12, 51, DeleteMode::Auto, 0, "Do you want to delete all logs from memory?",
+       "Failed, please try again."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.expected);
@@ -392,7 +396,8 @@ TEST(AlderLink, FullLoggerDownloadThroughThePty) {
     for (int i : {0, 106, 107, 70000, 139999}) {
       EXPECT_EQ(stampText(saved->timeStamps[i]), sim::alderRecordTime(options, i)) << i;
       for (int slot = 0; slot < 4; ++slot)
-        EXPECT_FLOAT_EQ(saved->sampleValues[i][slot], sim::alderRawValue(i, slot) / 10.0f) << i << " " << slot;
+        EXPECT_FLOAT_EQ(saved->sampleValues[i][slot], sim::alderRawValue(i, slot) / 10.0f)
+            << i << " " << slot;
     }
   }
 }

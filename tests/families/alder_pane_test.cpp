@@ -46,8 +46,8 @@ TEST(AlderPane, ItemsInDisplayOrder) {
   }
   EXPECT_EQ(categories, (std::vector<std::string>{"A.System", "B.Sampling", "C.Storage", "Alarm Threashold",
                                                   "D.Offset"}));
-  EXPECT_EQ(ids, (std::vector<int>{106, 109, 107, 108, 110, 113, 114, 121, 155, 122, 126, 127, 129, 130, 148, 147,
-                                   149, 150, 151, 152, 153, 154, 169, 170, 171, 172}));
+  EXPECT_EQ(ids, (std::vector<int>{106, 109, 107, 108, 110, 113, 114, 121, 155, 122, 126, 127, 129,
+                                   130, 148, 147, 149, 150, 151, 152, 153, 154, 169, 170, 171, 172}));
   EXPECT_EQ(f.pane.findItem(109)->caption, "SN ");
   EXPECT_EQ(f.pane.findItem(113)->description, " 1-240");
   EXPECT_EQ(f.pane.findItem(114)->description, " 2-86400.");
@@ -97,11 +97,11 @@ TEST(AlderPane, VisibilityByTypeModelAndChannelCount) {
     int offsetChannels;  // CH1..CHn offsets shown
   };
   const Case cases[] = {
-      {"1 channel", 1, 1, 1, true, 1, 1},       {"2 channels", 1, 2, 2, true, 2, 2},
-      {"3 channels", 1, 5, 3, true, 3, 3},       {"4 channels", 1, 4, 4, true, 4, 4},
-      {"6 channels", 1, 6, 6, true, 0, 4},       {"model 1 with 4", 1, 1, 4, true, 4, 1},
-      {"type 9", 9, 41, 4, false, 4, 4},         {"type 12", 12, 51, 4, false, 4, 4},
-      {"model 54", 12, 54, 4, false, 0, 4},      {"type 10", 10, 40, 4, false, 4, 4},
+      {"1 channel", 1, 1, 1, true, 1, 1},   {"2 channels", 1, 2, 2, true, 2, 2},
+      {"3 channels", 1, 5, 3, true, 3, 3},  {"4 channels", 1, 4, 4, true, 4, 4},
+      {"6 channels", 1, 6, 6, true, 0, 4},  {"model 1 with 4", 1, 1, 4, true, 4, 1},
+      {"type 9", 9, 41, 4, false, 4, 4},    {"type 12", 12, 51, 4, false, 4, 4},
+      {"model 54", 12, 54, 4, false, 0, 4}, {"type 10", 10, 40, 4, false, 4, 4},
   };
   for (const Case& c : cases) {
     PaneFixture f(c.type, c.model, c.channels);
@@ -198,10 +198,11 @@ TEST(AlderPane, ValidationMessages) {
   };
   const char* refresh = "1. The refresh interval is invalid, and it must be in [1,240].";
   const char* record = "1. The Record interval is invalid, and it must be in [1,86400].";
-  const char* order = "1. Invalid configuration. The Log interval must be more than that of Sampling interval.";
+  const char* order =
+      "1. Invalid configuration. The Log interval must be more than that of Sampling interval.";
   const Case cases[] = {
-      {10, 5, order},      {0, 60, refresh},  {241, 300, refresh}, {300, 600, refresh}, {10, 86401, record},
-      {10, 0, record},     {0, 0, refresh},   {1, 1, nullptr},     {240, 86400, nullptr}, {10, 10, nullptr},
+      {10, 5, order},  {0, 60, refresh}, {241, 300, refresh}, {300, 600, refresh},   {10, 86401, record},
+      {10, 0, record}, {0, 0, refresh},  {1, 1, nullptr},     {240, 86400, nullptr}, {10, 10, nullptr},
   };
   for (const Case& c : cases) {
     const auto result = validateIntervals(c.sampling, c.logging);

@@ -113,7 +113,7 @@ TEST(AlderConfiguration, LongRecordScalesByModelCode) {
   };
   const Case cases[] = {
       {51, 12, 101, 16 * 9000, 9000, 88, 1.5f}, {53, 1, 121, 16 * 9000 + 15, 9000, 88, 1.5f},
-      {54, 12, 101, 9000, 9000, 88, 0.15f},    {50, 1, 101, 9000, 9000, 84, 1.5f},
+      {54, 12, 101, 9000, 9000, 88, 0.15f},     {50, 1, 101, 9000, 9000, 84, 1.5f},
       {6, 1, 121, 14 * 9000, 9000, 88, 1.5f},   {41, 9, 101, -14 * 9000 - 13, -9000, 88, 1.5f},
   };
   for (const Case& c : cases) {
@@ -158,15 +158,16 @@ TEST(AlderConfiguration, LimitsSurviveALongRecordAndWrongLengthsChangeNothing) {
     std::size_t length;
     bool accepted;
   };
-  const Case cases[] = {{1, 99, true},   {1, 100, false}, {1, 101, true},  {1, 121, true},  {9, 99, true},
-                        {9, 101, true},  {9, 121, false}, {12, 101, true}, {12, 99, false}, {12, 121, false},
-                        {7, 101, false}};
+  const Case cases[] = {{1, 99, true},   {1, 100, false},  {1, 101, true},  {1, 121, true},
+                        {9, 99, true},   {9, 101, true},   {9, 121, false}, {12, 101, true},
+                        {12, 99, false}, {12, 121, false}, {7, 101, false}};
   for (const Case& c : cases) {
     LoggerConfig config;
     config.samplingInterval = 99;
     auto identity = std::make_unique<LogDataSet>();
     const Bytes r = configReply(c.length, [](Bytes& f) { f[52] = f[54] = 7; });
-    EXPECT_EQ(alder::parseConfiguration(r, c.type, config, *identity), c.accepted) << c.type << " " << c.length;
+    EXPECT_EQ(alder::parseConfiguration(r, c.type, config, *identity), c.accepted)
+        << c.type << " " << c.length;
     EXPECT_EQ(config.samplingInterval, c.accepted ? 7 : 99) << c.type << " " << c.length;
   }
 }
@@ -193,14 +194,14 @@ TEST(AlderWriteRequest, EightySixBytesWithClockNameLimitsAndOffsets) {
   alder::buildWriteRequest(link, config, *identity, t);
   ASSERT_EQ(link.txLength, 86u);
   const Bytes expected = {
-      0x01, 0x16, 0x7B, 0x28, '0', '1', '2', '3', '4', '5', '6', '7', '8', '9', 0x55, 0x01,
-      0x09, 0x45, 0x18, 0x13, 0x12, 0x20, 0x26,                                  // 2026-12-13 18:45:09, BCD
-      'C', 'o', 'l', 'd', ' ', 's', 't', 'o', 'r', 'e', ' ', '2', '4', ' ', 'c', 'h', 'a', 'r', 'a', 'c',
-      't', 'e', 'r', 's',                                                        // name
-      0x05, 0x0F, 0x70, 0x11, 0x01, 0x00,                                        // model, sampling, 70000
-      0xD4, 0xFE, 0xFF, 0xFF, 0x70, 0xFE, 0xFF, 0xFF,                            // -300, -400 (32-bit)
-      0x50, 0x00, 0x14, 0x00, 0x23, 0x00, 0xFB, 0xFF, 0x5A, 0x00, 0x0A, 0x00,    // CH2..CH4 limits
-      0x07, 0x00, 0xFD, 0xFF, 0x0F, 0x00, 0x80, 0xFF,                            // offsets x10
+      0x01, 0x16, 0x7B, 0x28, '0',  '1',  '2',  '3',  '4',  '5',  '6',  '7',
+      '8',  '9',  0x55, 0x01, 0x09, 0x45, 0x18, 0x13, 0x12, 0x20, 0x26,  // 2026-12-13 18:45:09, BCD
+      'C',  'o',  'l',  'd',  ' ',  's',  't',  'o',  'r',  'e',  ' ',  '2',
+      '4',  ' ',  'c',  'h',  'a',  'r',  'a',  'c',  't',  'e',  'r',  's',   // name
+      0x05, 0x0F, 0x70, 0x11, 0x01, 0x00,                                      // model, sampling, 70000
+      0xD4, 0xFE, 0xFF, 0xFF, 0x70, 0xFE, 0xFF, 0xFF,                          // -300, -400 (32-bit)
+      0x50, 0x00, 0x14, 0x00, 0x23, 0x00, 0xFB, 0xFF, 0x5A, 0x00, 0x0A, 0x00,  // CH2..CH4 limits
+      0x07, 0x00, 0xFD, 0xFF, 0x0F, 0x00, 0x80, 0xFF,                          // offsets x10
       0x00, 0x29, 0x7D, 0x7E, 0x04};
   Bytes sent(link.txBuffer.begin(), link.txBuffer.begin() + 86);
   Bytes withoutCheck = sent;
@@ -232,10 +233,10 @@ TEST(AlderWriteRequest, ModelFiftyFourWritesHundredths) {
 TEST(AlderRealtime, ValuesByTypeModelAndLength) {
   Bytes p31(11, 0);
   p31[0] = 1;
-  putU32(p31, 1, 253);                                   // 25.3
-  putU16(p31, 5, 612);                                   // 61.2
-  putU16(p31, 7, static_cast<std::uint16_t>(-15));       // -1.5
-  putU16(p31, 9, 800);                                   // 80.0
+  putU32(p31, 1, 253);                              // 25.3
+  putU16(p31, 5, 612);                              // 61.2
+  putU16(p31, 7, static_cast<std::uint16_t>(-15));  // -1.5
+  putU16(p31, 9, 800);                              // 80.0
   const Bytes r31 = test::replyFrame(kAddress, 0x68, p31);
   ASSERT_EQ(r31.size(), 31u);
   Bytes p37(17, 0);

@@ -58,8 +58,8 @@ class AlderSession {
   // Runs the loop until no reply or download timer runs (the exchange ended or gave up).
   bool settle(std::chrono::milliseconds limit = std::chrono::seconds(20)) {
     loop.runFor(std::chrono::milliseconds(50));
-    return loop.runUntil([this] { return !loop.isRunning(TimerId::Reply) && !loop.isRunning(TimerId::Download); },
-                         limit);
+    return loop.runUntil(
+        [this] { return !loop.isRunning(TimerId::Reply) && !loop.isRunning(TimerId::Download); }, limit);
   }
 
   void send(std::uint8_t command) {

@@ -21,12 +21,14 @@ constexpr std::uint8_t kPackageReply = 0x58;
 
 // A type-1 package as a logger of model 5 sends it: 2 records, package 1 of 1. Written out byte by
 // byte so that the decoder is checked against the wire layout, not against the test's own builder.
-const Bytes kTwoRecordPackage = {
-    0x01, 0x16, 0x7B, 0x28, '1', '2', '3', '4', '5', '6', '7', '8', '9', '0', 0x58, 0x01,  // envelope, status
-    0x01, 0x00, 0x01, 0x00, 0x02,                                                          // total 1, number 1, 2 records
-    0x8F, 0xE7, 0xCA, 0x60, 0xEB, 0x00, 0x00, 0x00, 0xC2, 0x01, 0xF6, 0xFF, 0x00, 0x00,    // 23.5, 45.0, -1.0, 0
-    0xCF, 0xE7, 0xCA, 0x60, 0x10, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x64, 0x00, 0x01, 0x00,    // -24.0, 0, 10.0, 0.1
-    0xB1, 0x29, 0x7D, 0x7E, 0x04};
+const Bytes kTwoRecordPackage = {0x01, 0x16, 0x7B, 0x28, '1',  '2',  '3',  '4',
+                                 '5',  '6',  '7',  '8',  '9',  '0',  0x58, 0x01,  // envelope, status
+                                 0x01, 0x00, 0x01, 0x00, 0x02,  // total 1, number 1, 2 records
+                                 0x8F, 0xE7, 0xCA, 0x60, 0xEB, 0x00, 0x00, 0x00,
+                                 0xC2, 0x01, 0xF6, 0xFF, 0x00, 0x00,  // 23.5, 45.0, -1.0, 0
+                                 0xCF, 0xE7, 0xCA, 0x60, 0x10, 0xFF, 0xFF, 0xFF,
+                                 0x00, 0x00, 0x64, 0x00, 0x01, 0x00,  // -24.0, 0, 10.0, 0.1
+                                 0xB1, 0x29, 0x7D, 0x7E, 0x04};
 
 std::unique_ptr<LogDataSet> emptyData() {
   auto data = std::make_unique<LogDataSet>();
@@ -93,7 +95,8 @@ TEST(DecodePackets, LayoutsByModelCode) {
     ASSERT_EQ(static_cast<std::size_t>(format.length), c.record->size()) << "model " << c.model;
     decodePackets(package(kAddress, kPackageReply, 1, 1, {*c.record}), format, *data, progress);
     ASSERT_EQ(data->sampleCount, 1u) << "model " << c.model;
-    for (int i = 0; i < 8; ++i) EXPECT_FLOAT_EQ(data->sampleValues[0][i], c.expected[i]) << "model " << c.model << " value " << i;
+    for (int i = 0; i < 8; ++i)
+      EXPECT_FLOAT_EQ(data->sampleValues[0][i], c.expected[i]) << "model " << c.model << " value " << i;
   }
 }
 
@@ -102,7 +105,8 @@ TEST(DecodePackets, RepeatedPackageEndsTheBlockButKeepsItsTotal) {
   PackageProgress progress;
   const RecordFormat format = downloadRecordFormat(5, false);
   auto pkg = [](int total, int number, int value) {
-    return package(kAddress, kPackageReply, total, number, {record14(packStamp(2025, 1, 1, 0, 0, number), value, 0, 0, 0)});
+    return package(kAddress, kPackageReply, total, number,
+                   {record14(packStamp(2025, 1, 1, 0, 0, number), value, 0, 0, 0)});
   };
   decodePackets(pkg(3, 1, 10), format, *data, progress);
   decodePackets(pkg(3, 2, 20), format, *data, progress);
@@ -120,7 +124,8 @@ TEST(DecodePackets, RepeatedPackageEndsTheBlockButKeepsItsTotal) {
   auto joined = emptyData();
   PackageProgress joinedProgress;
   Bytes block = pkg(3, 1, 10);
-  for (const Bytes& p : {pkg(3, 2, 20), pkg(3, 2, 99), pkg(3, 3, 30)}) block.insert(block.end(), p.begin(), p.end());
+  for (const Bytes& p : {pkg(3, 2, 20), pkg(3, 2, 99), pkg(3, 3, 30)})
+    block.insert(block.end(), p.begin(), p.end());
   decodePackets(block, format, *joined, joinedProgress);
   EXPECT_EQ(joined->sampleCount, 2u);
   EXPECT_EQ(joinedProgress.packageCounter, 2);
@@ -129,7 +134,8 @@ TEST(DecodePackets, RepeatedPackageEndsTheBlockButKeepsItsTotal) {
 TEST(DecodePackets, LeavesAnIncompletePackageForTheNextBlock) {
   const RecordFormat format = downloadRecordFormat(5, false);
   Bytes stream = kTwoRecordPackage;
-  const Bytes second = package(kAddress, kPackageReply, 2, 2, {record14(packStamp(2025, 1, 1, 0, 0, 1), 5, 0, 0, 0)});
+  const Bytes second =
+      package(kAddress, kPackageReply, 2, 2, {record14(packStamp(2025, 1, 1, 0, 0, 1), 5, 0, 0, 0)});
   stream[16] = 2;  // total 2
   stream.insert(stream.end(), second.begin(), second.end());
   // Cut inside the second package's records, then inside the first package's header.

@@ -45,7 +45,8 @@ TEST(PackedStamp, CorrectionReplacesOnlyImpossibleFields) {
       {packStamp(2025, 6, 30, 25, 60, 63), "20250630000000"},  // hour 25, minute 60, second 63
       {packStamp(2025, 12, 1, 0, 59, 59), "20251201005959"},   // nothing to correct
   };
-  for (const Case& c : cases) EXPECT_EQ(stampText(fromWord(c.word).corrected().format()), c.expected) << c.expected;
+  for (const Case& c : cases)
+    EXPECT_EQ(stampText(fromWord(c.word).corrected().format()), c.expected) << c.expected;
 }
 
 }  // namespace

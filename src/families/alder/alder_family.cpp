@@ -24,7 +24,9 @@ constexpr std::size_t kEmptyPackage = 21;
 constexpr std::size_t kEmptyManualPackage = 26;
 constexpr int kDeleteTimeoutMs = 1300;
 
-bool deletesAllAtOnce(int modelCode) { return modelCode == 50 || modelCode == 51 || modelCode == 53; }
+bool deletesAllAtOnce(int modelCode) {
+  return modelCode == 50 || modelCode == 51 || modelCode == 53;
+}
 
 std::span<const std::uint8_t> block(LinkController& c, std::size_t count) {
   return std::span<const std::uint8_t>(c.link().rxBuffer.data(), count);
@@ -61,7 +63,8 @@ void onConfiguration(LinkController& c, std::size_t count) {
   }
   link.modelCode = c.data().modelCode;
   c.host().reloadPane(kAlderPaneId);
-  const bool hasInputScaling = link.loggerType == 12 || (link.loggerType == 1 && (link.modelCode == 51 || link.modelCode == 53));
+  const bool hasInputScaling =
+      link.loggerType == 12 || (link.loggerType == 1 && (link.modelCode == 51 || link.modelCode == 53));
   if (count != 99 && hasInputScaling && link.freshConnection) {
     buildCommandFrame(link, cmd::kReadInputScaling);
     c.sendFrame();
@@ -117,9 +120,9 @@ void onManualPackage(LinkController& c, std::size_t count) {
 void onManualDeleteAcknowledged(LinkController& c, std::size_t count) {
   stopReplyTimer(c, true);
   c.link().expectedReply = 0;
-  const char* message = count != alder::kAckLength        ? text::kManualDeleteWrongLength
+  const char* message = count != alder::kAckLength   ? text::kManualDeleteWrongLength
                         : c.link().rxBuffer[15] == 1 ? kSuccess
-                                                          : text::kManualDeleteFailed;
+                                                     : text::kManualDeleteFailed;
   c.host().openMessageDialog(message, true);
 }
 
@@ -148,8 +151,8 @@ void onRealtimeReading(LinkController& c, std::size_t count) {
   SampleRow row{};
   if (!alder::decodeRealtime(block(c, count), link.loggerType, link.modelCode, data, row)) return;
   char stamp[32];
-  std::snprintf(stamp, sizeof stamp, "%4d%02d%02d%02d%02d%02d", now.tm_year + 1900, now.tm_mon + 1, now.tm_mday,
-                now.tm_hour, now.tm_min, now.tm_sec);
+  std::snprintf(stamp, sizeof stamp, "%4d%02d%02d%02d%02d%02d", now.tm_year + 1900, now.tm_mon + 1,
+                now.tm_mday, now.tm_hour, now.tm_min, now.tm_sec);
   std::copy(stamp, stamp + kStampLength, data.timeStamps[data.sampleCount].begin());
   data.sampleValues[data.sampleCount] = row;
   ++data.sampleCount;
@@ -161,7 +164,8 @@ void onDeleteAllAcknowledged(LinkController& c) {
   LinkState& link = c.link();
   if (link.loggerType != 1 || deletesAllAtOnce(link.modelCode)) c.timers().stop(TimerId::Reply);
   c.host().hideProgress();
-  c.host().openMessageDialog(link.rxBuffer[15] == 1 ? text::kDeleteAllSucceeded : text::kDeleteAllFailed, true);
+  c.host().openMessageDialog(link.rxBuffer[15] == 1 ? text::kDeleteAllSucceeded : text::kDeleteAllFailed,
+                             true);
   link.expectedReply = 0;
 }
 
@@ -264,7 +268,9 @@ void alderDeleteType12(LinkController& c) {
   link.expectedReply = replyCodeOf(cmd::kDeleteAll);
 }
 
-void alderDownloadEnded(LinkController& c) { endStalledPackageDownload(c); }
+void alderDownloadEnded(LinkController& c) {
+  endStalledPackageDownload(c);
+}
 
 void writeAlderConfiguration(LinkController& c, const CPropertiesPane_Alder& pane) {
   if (!c.host().askOkCancel(text::kSyncQuestion)) return;

@@ -20,7 +20,7 @@ void alderDelete(LinkController& link);          // automatic logs, types 1 and 
 void alderDeleteManual(LinkController& link);
 void alderDownloadType12(LinkController& link);
 void alderDeleteType12(LinkController& link);
-void alderDownloadEnded(LinkController& link);   // the download watchdog found the logger silent
+void alderDownloadEnded(LinkController& link);  // the download watchdog found the logger silent
 
 // The pane's Write button: asks, validates the pane's entries, then sends the configuration.
 void writeAlderConfiguration(LinkController& link, const CPropertiesPane_Alder& pane);

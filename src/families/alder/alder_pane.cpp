@@ -84,7 +84,8 @@ std::optional<std::string> validateIntervals(long sampling, long logging) {
     std::snprintf(text, sizeof text, "%d. The Record interval is invalid, and it must be in [1,86400].", 1);
   } else if (logging < sampling) {
     std::snprintf(text, sizeof text,
-                  "%d. Invalid configuration. The Log interval must be more than that of Sampling interval.", 1);
+                  "%d. Invalid configuration. The Log interval must be more than that of Sampling interval.",
+                  1);
   } else {
     return std::nullopt;
   }
@@ -194,7 +195,8 @@ void CPropertiesPane_Alder::valueChanged(int itemId, const std::string& text) {
     config_.lowLimit[l] = static_cast<std::int32_t>(number);
   } else {
     for (int i = 0; i < 8; ++i)
-      if (kOffset[i] == itemId) config_.channelOffset[i] = static_cast<float>(std::strtod(text.c_str(), nullptr));
+      if (kOffset[i] == itemId)
+        config_.channelOffset[i] = static_cast<float>(std::strtod(text.c_str(), nullptr));
   }
 }
 

@@ -16,7 +16,9 @@ constexpr std::size_t kShortRecord = 99;
 constexpr std::size_t kLongRecord = 101;
 constexpr std::size_t kWideRecord = 121;
 
-float tenths(std::int16_t raw) { return static_cast<float>(raw) / 10.0f; }
+float tenths(std::int16_t raw) {
+  return static_cast<float>(raw) / 10.0f;
+}
 
 void readIdentity(std::span<const std::uint8_t> r, LogDataSet& identity) {
   std::memcpy(identity.serialNumber.data(), &r[4], 10);
@@ -35,7 +37,8 @@ struct ShortRecordLimits {
 constexpr ShortRecordLimits kType1Limits{{66, 74, 78, 82}, {70, 76, 80, 84}, 86};
 constexpr ShortRecordLimits kType9Limits{{66, 70, 74, 78}, {68, 72, 76, 80}, 82};
 
-void parseShortRecord(std::span<const std::uint8_t> r, int loggerType, LoggerConfig& c, LogDataSet& identity) {
+void parseShortRecord(std::span<const std::uint8_t> r, int loggerType, LoggerConfig& c,
+                      LogDataSet& identity) {
   readIdentity(r, identity);
   c.modelText.fill(0);
   std::memcpy(c.modelText.data(), &r[41], 6);
@@ -107,8 +110,9 @@ void buildWriteRequest(LinkState& link, const LoggerConfig& c, const LogDataSet&
   std::span<std::uint8_t> params(p);
   const int year = t.tm_year + 1900;
   p[0] = 0x01;
-  const std::uint8_t clock[7] = {toPackedBcd(t.tm_sec),     toPackedBcd(t.tm_min),   toPackedBcd(t.tm_hour),  toPackedBcd(t.tm_mday),
-                                 toPackedBcd(t.tm_mon + 1), toPackedBcd(year / 100), toPackedBcd(year % 100)};
+  const std::uint8_t clock[7] = {toPackedBcd(t.tm_sec),  toPackedBcd(t.tm_min),     toPackedBcd(t.tm_hour),
+                                 toPackedBcd(t.tm_mday), toPackedBcd(t.tm_mon + 1), toPackedBcd(year / 100),
+                                 toPackedBcd(year % 100)};
   std::copy(std::begin(clock), std::end(clock), p.begin() + 1);
   std::memcpy(&p[23 - 15], identity.loggerName.data(), 24);
   p[47 - 15] = static_cast<std::uint8_t>(link.modelCode);
@@ -125,7 +129,7 @@ void buildWriteRequest(LinkState& link, const LoggerConfig& c, const LogDataSet&
     // leans away from zero so that -0.29 is not written as -0.28.
     const double guard = std::copysign(0.001, static_cast<double>(c.channelOffset[i]));
     const int raw = link.modelCode == 54 ? static_cast<int>((c.channelOffset[i] + guard) * 100.0)
-                                             : static_cast<int>(c.channelOffset[i] * 10.0f);
+                                         : static_cast<int>(c.channelOffset[i] * 10.0f);
     writeU16(params, 73 - 15 + 2 * i, static_cast<std::uint16_t>(raw));
   }
   buildFrame(link, cmd::kWriteConfig, params);

@@ -19,6 +19,8 @@ std::tm localNow() {
   return t;
 }
 
-void setLocalClock(std::function<std::tm()> source) { clockSource() = std::move(source); }
+void setLocalClock(std::function<std::tm()> source) {
+  clockSource() = std::move(source);
+}
 
 }  // namespace ardeno

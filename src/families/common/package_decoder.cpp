@@ -1,6 +1,5 @@
 #include "families/common/package_decoder.h"
 
-
 #include "families/common/byte_reader.h"
 #include "families/common/packed_stamp.h"
 #include "logdata/derived.h"
@@ -13,7 +12,9 @@ constexpr std::size_t kPackageHeader = 21;
 constexpr std::size_t kPackageTail = 5;  // check byte and trailer
 constexpr int kManualRecordLength = 15;
 
-float scaled(std::int32_t raw, float divisor) { return static_cast<float>(raw) / divisor; }
+float scaled(std::int32_t raw, float divisor) {
+  return static_cast<float>(raw) / divisor;
+}
 
 }  // namespace
 
@@ -119,14 +120,16 @@ Step decodePackage(std::span<const std::uint8_t> buffer, std::size_t& offset, Re
   if (offset + kPackageHeader > buffer.size()) return Step::Incomplete;
   const int count = buffer[offset + 20];
   const std::size_t recordBytes = static_cast<std::size_t>(count) * format.length;
-  if (count > 0 && offset + kPackageHeader + recordBytes + kPackageTail > buffer.size()) return Step::Incomplete;
+  if (count > 0 && offset + kPackageHeader + recordBytes + kPackageTail > buffer.size())
+    return Step::Incomplete;
   progress.packageTotal = readU16(buffer, offset + 16);
   const int number = readU16(buffer, offset + 18);
   if (number <= progress.packageCounter) return Step::Stop;
   progress.missingPackages += number - progress.packageCounter - 1;
   progress.packageCounter = number;
   if (count == 0) return Step::Stop;
-  decodeRecords(buffer.subspan(offset + kPackageHeader, recordBytes), count, format, correctStamps, data, progress);
+  decodeRecords(buffer.subspan(offset + kPackageHeader, recordBytes), count, format, correctStamps, data,
+                progress);
   offset += kPackageHeader + recordBytes + kPackageTail;
   return Step::Next;
 }

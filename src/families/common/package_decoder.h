@@ -10,13 +10,13 @@ namespace ardeno {
 // How the values of one download record are laid out after its 4-byte time stamp. Each model code
 // maps to one layout; the layouts differ in integer widths, positions and scale.
 enum class RecordLayout {
-  FourInt32Hundredths,     // values 1..4: 32-bit at 4, 8, 12, 16, / 100
-  FourInt32TenThousandths, // values 1..4: 32-bit at 4, 8, 12, 16, / 10000
-  EightInt16,              // values 1..8: 16-bit at 4, 6, ..., 18, / 10
-  TwoInt16,                // values 1, 2: 16-bit at 4 and 8, / 10
-  FourInt16,               // values 1..4: 16-bit at 4, 8, 10, 12, / 10
-  Int32ThreeInt16,         // value 1: 32-bit at 4; values 2..4: 16-bit at 8, 10, 12; / 10
-  Int32ThreeInt16DewPoint, // as above with a dew point after each temperature/humidity pair
+  FourInt32Hundredths,      // values 1..4: 32-bit at 4, 8, 12, 16, / 100
+  FourInt32TenThousandths,  // values 1..4: 32-bit at 4, 8, 12, 16, / 10000
+  EightInt16,               // values 1..8: 16-bit at 4, 6, ..., 18, / 10
+  TwoInt16,                 // values 1, 2: 16-bit at 4 and 8, / 10
+  FourInt16,                // values 1..4: 16-bit at 4, 8, 10, 12, / 10
+  Int32ThreeInt16,          // value 1: 32-bit at 4; values 2..4: 16-bit at 8, 10, 12; / 10
+  Int32ThreeInt16DewPoint,  // as above with a dew point after each temperature/humidity pair
 };
 
 struct RecordFormat {
@@ -37,7 +37,7 @@ void decodeRecordValues(RecordLayout layout, std::span<const std::uint8_t> recor
 struct PackageProgress {
   int packageCounter = 0;
   int packageTotal = 0;
-  bool truncated = false;  // records were dropped because the data set was full
+  bool truncated = false;   // records were dropped because the data set was full
   int missingPackages = 0;  // numbers skipped between two decoded packages
 };
 

@@ -56,7 +56,8 @@ void onDownloadPackage(LinkController& c, std::size_t count) {
   link.receivedTotal += static_cast<int>(count);
   // A package the transport handed over in two blocks is completed by the next block.
   std::vector<std::uint8_t>& pending = link.downloadBuffer;
-  pending.insert(pending.end(), link.rxBuffer.begin(), link.rxBuffer.begin() + static_cast<std::ptrdiff_t>(count));
+  pending.insert(pending.end(), link.rxBuffer.begin(),
+                 link.rxBuffer.begin() + static_cast<std::ptrdiff_t>(count));
   PackageProgress progress = packageProgress(link);
   const RecordFormat format = downloadRecordFormat(link.modelCode, c.settings().showDewPoint != 0);
   const std::size_t used = decodePackets(pending, format, c.data(), progress);
@@ -89,7 +90,8 @@ void endStalledPackageDownload(LinkController& c) {
   }
   // The samples decoded so far stay in memory; only a complete download is saved as a log file.
   char text[128];
-  std::snprintf(text, sizeof text, "\r\nThe logger stopped sending after package %d of %d. Nothing was saved.",
+  std::snprintf(text, sizeof text,
+                "\r\nThe logger stopped sending after package %d of %d. Nothing was saved.",
                 link.packageCounter, link.packageTotal);
   setFinalText(c, text);
 }
