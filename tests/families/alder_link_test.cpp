@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -185,6 +186,23 @@ TEST(AlderLink, LoggerFallingSilentEndsTheDownloadWithoutAFile) {
   EXPECT_TRUE(s.host.dialogButtonsEnabled);
   EXPECT_EQ(s.data->sampleCount, 100u);
   EXPECT_TRUE(logFiles(s).empty());
+}
+
+TEST(AlderLink, DownloadThatCannotBeSavedIsNotReportedAsSuccess) {
+  sim::AlderOptions options;
+  options.autoLogs = 20;
+  AlderSession s(device(1, 5), options);
+  ASSERT_TRUE(s.connect());
+  std::ofstream(s.folder() + "/blocker") << "a file where the data folder should be";
+  s.settings.dataFolder = s.folder() + "/blocker/";
+  s.controller->download();
+  ASSERT_TRUE(s.settle());
+  EXPECT_EQ(
+      lastDialogText(s),
+      "\r\n Save Failed. File Path no found, Please configuration download path or delete file ardeno.ini.");
+  EXPECT_TRUE(s.host.dialogButtonsEnabled);
+  EXPECT_EQ(std::count(s.host.dialogTexts.begin(), s.host.dialogTexts.end(), "\r\nSuccess."), 0);
+  EXPECT_EQ(s.data->sampleCount, 20u);  // still in memory, for File > Save
 }
 
 TEST(AlderLink, EmptyLoggerSavesNothing) {
