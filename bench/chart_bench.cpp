@@ -1,10 +1,10 @@
 // Full redraws of the chart for a log filled to capacity: 140000 samples on 8 channels at
 // 1920x1080, the size of a maximised window. The Plain variant joins every pair of samples with its
 // own line and shows what the column-span path saves.
+#include <benchmark/benchmark.h>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
-#include <benchmark/benchmark.h>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -48,7 +48,7 @@ std::unique_ptr<ardeno::LogDataSet> fullLog(int layoutMode) {
   data->axisStep = 10;
   for (std::size_t i = 0; i < ardeno::kMaxSamples; ++i) {
     const long long t = 10LL * static_cast<long long>(i);
-    char stamp[15];
+    char stamp[32];
     std::snprintf(stamp, sizeof stamp, "2026%02d%02d%02d%02d%02d", 1 + static_cast<int>(t / 86400 / 28),
                   1 + static_cast<int>(t / 86400 % 28), static_cast<int>(t / 3600 % 24),
                   static_cast<int>(t / 60 % 60), static_cast<int>(t % 60));

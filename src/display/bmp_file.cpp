@@ -41,7 +41,9 @@ std::string bmpFileName(const std::string& chosen) {
   return chosen;
 }
 
-std::size_t bmpRowBytes(int width) { return (static_cast<std::size_t>(width) * 16 + 31) / 32 * 4; }
+std::size_t bmpRowBytes(int width) {
+  return (static_cast<std::size_t>(width) * 16 + 31) / 32 * 4;
+}
 
 bool writeBmp16(const std::string& path, int width, int height, const std::uint32_t* pixels,
                 std::size_t stride) {
@@ -60,8 +62,8 @@ bool writeBmp16(const std::string& path, int width, int height, const std::uint3
   put32(headers, kInfoHeaderSize);
   put32(headers, static_cast<std::uint32_t>(width));
   put32(headers, static_cast<std::uint32_t>(height));
-  put16(headers, 1);   // planes
-  put16(headers, 16);  // bits per pixel
+  put16(headers, 1);                              // planes
+  put16(headers, 16);                             // bits per pixel
   for (int i = 0; i < 6; ++i) put32(headers, 0);  // compression, image size, resolution, palette
 
   std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));

@@ -1,11 +1,11 @@
 #include "display/bmp_file.h"
 
+#include <gtest/gtest.h>
+#include <unistd.h>
 #include <QImage>
 #include <filesystem>
 #include <fstream>
-#include <gtest/gtest.h>
 #include <iterator>
-#include <unistd.h>
 #include <vector>
 
 #include "chart_fixtures.h"
@@ -41,8 +41,12 @@ TEST(BmpFileName, AppendsBmpUnlessTheNameEndsInLowerCaseBmp) {
   const struct {
     const char* chosen;
     const char* written;
-  } cases[] = {{"chart", "chart.bmp"},          {"chart.bmp", "chart.bmp"}, {"a.bmp", "a.bmp"},
-               {".bmp", ".bmp.bmp"},            {"image.BMP", "image.BMP.bmp"}, {"a.b", "a.b.bmp"},
+  } cases[] = {{"chart", "chart.bmp"},
+               {"chart.bmp", "chart.bmp"},
+               {"a.bmp", "a.bmp"},
+               {".bmp", ".bmp.bmp"},
+               {"image.BMP", "image.BMP.bmp"},
+               {"a.b", "a.b.bmp"},
                {"/tmp/logs/x.bmpx", "/tmp/logs/x.bmpx.bmp"}};
   for (const auto& c : cases) EXPECT_EQ(bmpFileName(c.chosen), c.written) << c.chosen;
 }
@@ -51,10 +55,10 @@ TEST(BmpFileName, AppendsBmpUnlessTheNameEndsInLowerCaseBmp) {
 TEST_F(BmpFileTest, HeadersRowPaddingAndBottomUpRowsForAnOddWidth) {
   const int width = 801, height = 3;
   std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width * height), 0xFFFFFFFF);
-  pixels[0] = 0xFFFF0000;                                          // top-left red
+  pixels[0] = 0xFFFF0000;                                               // top-left red
   pixels[static_cast<std::size_t>(width * (height - 1))] = 0xFF0000FF;  // bottom-left blue
-  pixels[static_cast<std::size_t>(width - 1)] = 0xFF00FF00;        // top-right green
-  pixels[1] = 0xFF0F1F2F;                                          // low bits dropped
+  pixels[static_cast<std::size_t>(width - 1)] = 0xFF00FF00;             // top-right green
+  pixels[1] = 0xFF0F1F2F;                                               // low bits dropped
   const fs::path path = dir_ / "odd.bmp";
   ASSERT_TRUE(writeBmp16(path.string(), width, height, pixels.data(), static_cast<std::size_t>(width)));
 

@@ -1,6 +1,6 @@
+#include <gtest/gtest.h>
 #include <QImage>
 #include <filesystem>
-#include <gtest/gtest.h>
 
 #include "../cli/info_cli_runner.h"
 
@@ -17,8 +17,8 @@ TEST(ChartCli, ExportWritesBitmapAndPngOfTheSamePicture) {
   TempFolder home;
   const std::string bmp = home.file("chart");
   const std::string png = home.file("chart.png");
-  const auto run = runCli(home.folder(), {"export", fixturePath("eight_channels.ardx"), "--bmp", bmp, "--png", png,
-                                        "--size", "801x300"});
+  const auto run = runCli(home.folder(), {"export", fixturePath("eight_channels.ardx"), "--bmp", bmp, "--png",
+                                          png, "--size", "801x300"});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_NE(run.out.find("Save logs to " + bmp + ".bmp successfully!"), std::string::npos) << run.out;
   ASSERT_EQ(std::filesystem::file_size(bmp + ".bmp"), 54u + 1604u * 300u);
@@ -41,12 +41,12 @@ TEST(ChartCli, ExportWritesBitmapAndPngOfTheSamePicture) {
 TEST(ChartCli, BadSizeOrMissingValueIsAUsageErrorAndWritesNothing) {
   TempFolder home;
   const std::string bmp = home.file("chart.bmp");
-  for (const std::vector<std::string>& tail : std::vector<std::vector<std::string>>{
-           {"--bmp", bmp, "--size", "0x300"},
-           {"--bmp", bmp, "--size", "800"},
-           {"--bmp", bmp, "--size", "800x-3"},
-           {"--bmp", bmp, "--size"},
-           {"--bmp"}}) {
+  for (const std::vector<std::string>& tail :
+       std::vector<std::vector<std::string>>{{"--bmp", bmp, "--size", "0x300"},
+                                             {"--bmp", bmp, "--size", "800"},
+                                             {"--bmp", bmp, "--size", "800x-3"},
+                                             {"--bmp", bmp, "--size"},
+                                             {"--bmp"}}) {
     std::vector<std::string> args = {"export", fixturePath("eight_channels.ardx")};
     args.insert(args.end(), tail.begin(), tail.end());
     const auto run = runCli(home.folder(), args);

@@ -1,9 +1,9 @@
+#include <gtest/gtest.h>
 #include <QImage>
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
 #include <random>
-#include <gtest/gtest.h>
 
 #include "chart_fixtures.h"
 #include "display/chart/chart_image.h"
@@ -21,7 +21,7 @@ constexpr int kHeight = 490;
 
 // Two temperature channels on the shared axis 0..30: flat runs make the expected pixel unambiguous.
 LogDataSet twoFlatChannels() {
-  LogDataSet data = test::makeLog({{0, 0}, {{10, 10, 10, 25, 25, 25, 25}, {5, 5, 5, 5, 20, 20, 20}}});
+  LogDataSet data = test::makeLog({{0, 0}, {{10, 10, 10, 25, 25, 25, 25}, {5, 5, 5, 5, 20, 20, 20}}, {}});
   data.axisTop = 30;
   data.axisBottom = 0;
   data.axisStep = 3;
@@ -75,11 +75,11 @@ TEST(ChartCurves, HiddenChannelIsNotDrawn) {
   EXPECT_FALSE(colourNear(picture.pixel(x, y), blend(kChannelColours[1], picture.pixel(x, y + 6)), 10));
 }
 
-
 // Layout 4 places samples by their time: a flat stretch up to second 1000 of 1200 stays flat past
 // the point where even spacing by index would already have it rising.
 TEST(ChartCurves, ChannelBandsPlaceIrregularSamplesByTime) {
-  LogDataSet data = test::makeLog({{0, 1}, {{10, 10, 10, 20}, {50, 50, 50, 50}}, {0, 100, 1000, 1200}, kLayoutPerChannel});
+  LogDataSet data =
+      test::makeLog({{0, 1}, {{10, 10, 10, 20}, {50, 50, 50, 50}}, {0, 100, 1000, 1200}, kLayoutPerChannel});
   data.channelAxisTop = {20, 60};
   data.channelAxisBottom = {0, 40};
   data.channelAxisStep = {4, 4};
@@ -94,9 +94,11 @@ TEST(ChartCurves, ChannelBandsPlaceIrregularSamplesByTime) {
   auto xAt = [&](double seconds) { return static_cast<int>(c / 2 + 1 + seconds * (kWidth - c) / 1200); };
 
   const int between = xAt(900);  // by index this is past sample 2 and the curve would be rising
-  EXPECT_TRUE(colourNear(picture.pixel(between, y10), blend(kChannelColours[0], picture.pixel(between, y10 + 6))));
+  EXPECT_TRUE(
+      colourNear(picture.pixel(between, y10), blend(kChannelColours[0], picture.pixel(between, y10 + 6))));
   const int afterKink = xAt(1000) + 12;
-  EXPECT_FALSE(colourNear(picture.pixel(afterKink, y10), blend(kChannelColours[0], picture.pixel(afterKink, y10 + 6)), 10));
+  EXPECT_FALSE(colourNear(picture.pixel(afterKink, y10),
+                          blend(kChannelColours[0], picture.pixel(afterKink, y10 + 6)), 10));
 }
 
 bool anyPixelOf(const QImage& picture, const QRect& area, QRgb colour) {
@@ -118,9 +120,9 @@ TEST(ChartCurves, SingleSampleDrawsHeaderAndAxesButNoCurve) {
   const QRect plotArea(static_cast<int>(plot.xl) + 2, static_cast<int>(plot.yb - plot.plotHeight),
                        kWidth - static_cast<int>(2 * plot.xl) - 4, static_cast<int>(plot.plotHeight) + 2);
   EXPECT_FALSE(anyPixelOf(picture, plotArea, kChannelColours[0]));
-  EXPECT_TRUE(test::boxShowsText(picture, QRectF(1 + 2 * kWidth / 9.0, kHeight / 6.0 / 4 * 2 + 1, kWidth / 9.0,
-                                                 kHeight / 6.0 / 4),
-                                 "1 logs", kHeight / 6.0 / 4 / 1.5));
+  EXPECT_TRUE(test::boxShowsText(
+      picture, QRectF(1 + 2 * kWidth / 9.0, kHeight / 6.0 / 4 * 2 + 1, kWidth / 9.0, kHeight / 6.0 / 4),
+      "1 logs", kHeight / 6.0 / 4 / 1.5));
   // The time axis is there: its line at the plot bottom has the axis colour.
   EXPECT_TRUE(colourNear(picture.pixel(kWidth / 2, static_cast<int>(plot.yb)),
                          blend(chart::kAxis, picture.pixel(kWidth / 2, static_cast<int>(plot.yb) + 2)), 30));
@@ -129,7 +131,8 @@ TEST(ChartCurves, SingleSampleDrawsHeaderAndAxesButNoCurve) {
 TEST(ChartCurves, EightChannelLogsGetStackedNameTagsForShownChannels) {
   std::vector<int> kinds(8, 0);
   std::vector<std::vector<float>> values;
-  for (int j = 0; j < 8; ++j) values.push_back({static_cast<float>(5 * j + 2), static_cast<float>(5 * j + 3)});
+  for (int j = 0; j < 8; ++j)
+    values.push_back({static_cast<float>(5 * j + 2), static_cast<float>(5 * j + 3)});
   LogDataSet data = test::makeLog({kinds, values, {}});
   for (int j = 0; j < 8; ++j) data.channelName[j] = "R" + std::to_string(j + 1);
   data.axisTop = 40;

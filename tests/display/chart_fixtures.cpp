@@ -1,12 +1,12 @@
 #include "chart_fixtures.h"
 
+#include <gtest/gtest.h>
 #include <QGuiApplication>
 #include <QPainter>
 #include <algorithm>
 #include <cstdlib>
 #include <ctime>
 #include <map>
-#include <gtest/gtest.h>
 
 #include "display/chart/chart_style.h"
 
@@ -53,7 +53,7 @@ TimeStamp stampAfter(long long seconds) {
   tm.tm_sec = static_cast<int>(seconds);
   tm.tm_isdst = -1;
   std::mktime(&tm);
-  char text[15];
+  char text[32];
   std::snprintf(text, sizeof text, "%04d%02d%02d%02d%02d%02d", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,
                 tm.tm_hour, tm.tm_min, tm.tm_sec);
   TimeStamp stamp;

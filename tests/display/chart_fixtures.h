@@ -18,7 +18,7 @@ TimeStamp stampAfter(long long seconds);
 // set them for these values; the tests name every field the chart reads.
 struct LogSpec {
   std::vector<int> kinds;
-  std::vector<std::vector<float>> values;  // values[channel][sample]
+  std::vector<std::vector<float>> values;   // values[channel][sample]
   std::vector<long long> secondsFromStart;  // empty: one sample per minute
   int layoutMode = kLayoutShared;
 };

@@ -1,5 +1,5 @@
-#include <QImage>
 #include <gtest/gtest.h>
+#include <QImage>
 
 #include "chart_fixtures.h"
 #include "display/chart/chart_image.h"
@@ -33,7 +33,8 @@ QRect middleBand(const QRectF& box, int halfHeight) {
 }
 
 LogDataSet sevenSampleLog() {
-  LogDataSet data = test::makeLog({{0, 1}, {{20.5, 21, 22, 23, 24, 25, 26.25}, {40, 45, 50, 55, 60, 65, 70}}, {}});
+  LogDataSet data =
+      test::makeLog({{0, 1}, {{20.5, 21, 22, 23, 24, 25, 26.25}, {40, 45, 50, 55, 60, 65, 70}}, {}});
   data.channelDecimals[1] = 2;
   data.axisTop = 80;
   data.axisBottom = 20;
@@ -78,12 +79,9 @@ TEST(ChartHeader, InfoRowAndStatisticsShowCountsStampsAndDecimals) {
   const struct {
     double x, width;
     const char* text;
-  } info[] = {{1, 2 * ninth, "2 channels"},
-              {1 + 2 * ninth, ninth, "7 logs"},
-              {1 + 3 * ninth, ninth, "Begin:"},
-              {1 + 4 * ninth, 2 * ninth, "2026-03-01 10:00:00"},
-              {1 + 6 * ninth, ninth, "End:"},
-              {1 + 7 * ninth, 2 * ninth, "2026-03-01 10:06:00"}};
+  } info[] = {{1, 2 * ninth, "2 channels"},     {1 + 2 * ninth, ninth, "7 logs"},
+              {1 + 3 * ninth, ninth, "Begin:"}, {1 + 4 * ninth, 2 * ninth, "2026-03-01 10:00:00"},
+              {1 + 6 * ninth, ninth, "End:"},   {1 + 7 * ninth, 2 * ninth, "2026-03-01 10:06:00"}};
   for (const auto& cell : info) {
     EXPECT_TRUE(boxShowsText(picture, QRectF(cell.x, infoTop, cell.width, f.rowHeight), cell.text, font))
         << cell.text;
@@ -158,7 +156,8 @@ TEST(ChartAxes, FewerThanSixSamplesRepeatTimeLabels) {
   for (int m = 0; m <= 6; ++m) {
     const QRectF timeBox(m * f.column, yb + 9, f.column, q / 2);
     const QRectF dateBox(m * f.column, yb + q / 2 + 4, f.column, q / 2);
-    EXPECT_TRUE(showsText(picture, timeBox, times[m], f.rowHeight / 1.8, Qt::AlignHCenter, middleBand(timeBox, 4)))
+    EXPECT_TRUE(
+        showsText(picture, timeBox, times[m], f.rowHeight / 1.8, Qt::AlignHCenter, middleBand(timeBox, 4)))
         << "tick " << m;
     EXPECT_TRUE(showsText(picture, dateBox, "2026-03-01", f.rowHeight / 1.8, Qt::AlignHCenter,
                           middleBand(dateBox, 4)))
@@ -176,7 +175,8 @@ TEST(ChartAxes, ChannelBandsLabelRealTimeOverSpanRoundedToSixths) {
       {3601, {"10:00:00", "10:10:01", "10:20:02", "10:30:03", "10:40:04", "10:50:05", "11:00:06"}},
   };
   for (const Case& c : cases) {
-    LogDataSet data = test::makeLog({{0, 1}, {{20, 21, 22}, {50, 55, 60}}, {0, 1000, c.lastSecond}, kLayoutPerChannel});
+    LogDataSet data =
+        test::makeLog({{0, 1}, {{20, 21, 22}, {50, 55, 60}}, {0, 1000, c.lastSecond}, kLayoutPerChannel});
     data.channelAxisTop = {25, 60};
     data.channelAxisBottom = {20, 50};
     data.channelAxisStep = {1, 2};
@@ -205,7 +205,8 @@ TEST(ChartAxes, ChannelBandsLabelRealTimeOverSpanRoundedToSixths) {
 }
 
 TEST(ChartAxes, CombinedLayoutHasTemperatureLeftAndHumidityRight) {
-  LogDataSet data = test::makeLog({{0, 1, 7}, {{20, 22, 24}, {40, 50, 60}, {6, 11, 15}}, {}, kLayoutCombined});
+  LogDataSet data =
+      test::makeLog({{0, 1, 7}, {{20, 22, 24}, {40, 50, 60}, {6, 11, 15}}, {}, kLayoutCombined});
   data.axisTop = 50;
   data.axisBottom = 0;
   data.axisStep = 10;

@@ -1,9 +1,9 @@
+#include <gtest/gtest.h>
 #include <QCheckBox>
 #include <QMessageBox>
 #include <QSignalSpy>
 #include <QTest>
 #include <cmath>
-#include <gtest/gtest.h>
 #include <memory>
 
 #include "gui_helpers.h"
@@ -35,7 +35,7 @@ class ViewTest : public ::testing::Test {
       setChannelTexts(*log, 0, static_cast<std::size_t>(j), settings_.customUnitText);
     }
     for (std::uint32_t i = 0; i < kSamples; ++i) {
-      char stamp[15];
+      char stamp[32];
       std::snprintf(stamp, sizeof stamp, "20260301%02u%02u00", 10 + i / 60, i % 60);
       std::copy(stamp, stamp + kStampLength, log->timeStamps[i].begin());
       for (int j = 0; j < channels; ++j) {
@@ -90,7 +90,8 @@ TEST_F(ViewTest, DragZoomSelectsTheSameSamplesInBothDirections) {
     ASSERT_LT(first, last);
     leftToRight ? drag(x1, x2) : drag(x2, x1);
 
-    ASSERT_EQ(data_.sampleCount, static_cast<std::uint32_t>(last - first)) << (leftToRight ? "left to right" : "right to left");
+    ASSERT_EQ(data_.sampleCount, static_cast<std::uint32_t>(last - first))
+        << (leftToRight ? "left to right" : "right to left");
     for (int i = 0; i < last - first; ++i) {
       EXPECT_EQ(data_.timeStamps[i], original_->timeStamps[first + i]);
       EXPECT_EQ(data_.sampleValues[i][1], original_->sampleValues[first + i][1]);
@@ -176,8 +177,9 @@ TEST_F(ViewTest, HoverShowsTheSampleUnderTheMouseWithoutRedrawingTheChart) {
   const int i = boundaryAt(x, kSamples);
   const auto& stamp = original_->timeStamps[i];
   const std::string s(stamp.begin(), stamp.end());
-  const QString when = QString::fromStdString(s.substr(0, 4) + "-" + s.substr(4, 2) + "-" + s.substr(6, 2) + " " +
-                                              s.substr(8, 2) + ":" + s.substr(10, 2) + ":" + s.substr(12, 2));
+  const QString when =
+      QString::fromStdString(s.substr(0, 4) + "-" + s.substr(4, 2) + "-" + s.substr(6, 2) + " " +
+                             s.substr(8, 2) + ":" + s.substr(10, 2) + ":" + s.substr(12, 2));
   EXPECT_EQ(textAt(kStatusSampleTime), when);
   EXPECT_EQ(view_->hoverLineX(), x);
   EXPECT_EQ(view_->chartDrawCount(), drawsBefore) << "hovering must only repaint the overlay";

@@ -1,3 +1,4 @@
+#include <gtest/gtest.h>
 #include <QFileInfo>
 #include <QImage>
 #include <QMessageBox>
@@ -5,7 +6,6 @@
 #include <QProcess>
 #include <QTest>
 #include <cmath>
-#include <gtest/gtest.h>
 #include <memory>
 
 #include "gui_helpers.h"
@@ -28,7 +28,7 @@ class ViewOutputTest : public ::testing::Test {
       data_.channelLabel[j] = "Temp(oC)";
     }
     for (std::uint32_t i = 0; i < data_.sampleCount; ++i) {
-      char stamp[15];
+      char stamp[32];
       std::snprintf(stamp, sizeof stamp, "202603011000%02u", i);
       std::copy(stamp, stamp + kStampLength, data_.timeStamps[i].begin());
       data_.sampleValues[i][0] = 22.0f + 4.0f * std::sin(i / 5.0f);

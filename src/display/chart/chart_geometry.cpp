@@ -4,7 +4,9 @@
 
 namespace ardeno::chart {
 
-int Geometry::penWidth(double units) const { return std::max(1, static_cast<int>(units * sx)); }
+int Geometry::penWidth(double units) const {
+  return std::max(1, static_cast<int>(units * sx));
+}
 
 Geometry makeGeometry(const LogDataSet& data, const ChartTarget& target) {
   Geometry g;
@@ -40,10 +42,12 @@ void drawTruncatedLine(QPainter& painter, double x1, double y1, double x2, doubl
 void drawBoxText(QPainter& painter, const QRectF& box, const QString& text, Align horizontal,
                  Align vertical) {
   int flags = Qt::TextDontClip;
-  flags |= horizontal == Align::Near ? Qt::AlignLeft : horizontal == Align::Centre ? Qt::AlignHCenter
-                                                                                  : Qt::AlignRight;
-  flags |= vertical == Align::Near ? Qt::AlignTop : vertical == Align::Centre ? Qt::AlignVCenter
-                                                                              : Qt::AlignBottom;
+  flags |= horizontal == Align::Near     ? Qt::AlignLeft
+           : horizontal == Align::Centre ? Qt::AlignHCenter
+                                         : Qt::AlignRight;
+  flags |= vertical == Align::Near     ? Qt::AlignTop
+           : vertical == Align::Centre ? Qt::AlignVCenter
+                                       : Qt::AlignBottom;
   painter.drawText(box, flags, text);
 }
 
@@ -61,6 +65,8 @@ QString stampTimeText(const TimeStamp& stamp) {
   return stampPart(stamp, 8, 2) + u':' + stampPart(stamp, 10, 2) + u':' + stampPart(stamp, 12, 2);
 }
 
-QString stampDateTimeText(const TimeStamp& stamp) { return stampDateText(stamp) + u' ' + stampTimeText(stamp); }
+QString stampDateTimeText(const TimeStamp& stamp) {
+  return stampDateText(stamp) + u' ' + stampTimeText(stamp);
+}
 
 }  // namespace ardeno::chart

@@ -14,14 +14,14 @@ struct Geometry {
   QRect client;
   double left = 0, top = 0, right = 0, bottom = 0;
   double width = 0, height = 0;
-  double sx = 1, sy = 1;      // printer scale; multiplies pen widths and small offsets ("units")
-  double headerHeight = 0;    // Hh
-  int headerBottom = 0;       // yh
-  int headerRows = 0;         // n
-  double rowHeight = 0;       // r
-  int chartTop = 0;           // yc
-  double chartHeight = 0;     // H'
-  double column = 0;          // c, a seventh of the width
+  double sx = 1, sy = 1;    // printer scale; multiplies pen widths and small offsets ("units")
+  double headerHeight = 0;  // Hh
+  int headerBottom = 0;     // yh
+  int headerRows = 0;       // n
+  double rowHeight = 0;     // r
+  int chartTop = 0;         // yc
+  double chartHeight = 0;   // H'
+  double column = 0;        // c, a seventh of the width
 
   double ux(double units) const { return units * sx; }
   double uy(double units) const { return units * sy; }
@@ -34,8 +34,7 @@ enum class Align { Near, Centre, Far };
 
 // Lines end on whole pixels: coordinates are truncated, never rounded.
 void drawTruncatedLine(QPainter& painter, double x1, double y1, double x2, double y2);
-void drawBoxText(QPainter& painter, const QRectF& box, const QString& text, Align horizontal,
-                 Align vertical);
+void drawBoxText(QPainter& painter, const QRectF& box, const QString& text, Align horizontal, Align vertical);
 
 // "YYYY-MM-DD hh:mm:ss", "hh:mm:ss" and "YYYY-MM-DD" of a 14-digit time stamp.
 QString stampDateTimeText(const TimeStamp& stamp);

@@ -48,14 +48,10 @@ void drawChannelRows(QPainter& painter, const LogDataSet& data, const Geometry& 
   const double ninth = g.width / 9;
   for (std::size_t k = 0; k < data.shownChannelCount && k < kMaxChannels; ++k) {
     const double y = g.top + (3 + k) * g.rowHeight + g.sy;
-    const QString cells[] = {channelNameText(data, k),
-                             QString::fromLatin1(data.channelLabel[k].c_str()),
-                             QStringLiteral("Maximum"),
-                             channelValueText(data, k, data.channelMax[k]),
-                             QStringLiteral("Minimum"),
-                             channelValueText(data, k, data.channelMin[k]),
-                             QStringLiteral("Average"),
-                             channelValueText(data, k, data.channelAvg[k])};
+    const QString cells[] = {channelNameText(data, k),  QString::fromLatin1(data.channelLabel[k].c_str()),
+                             QStringLiteral("Maximum"), channelValueText(data, k, data.channelMax[k]),
+                             QStringLiteral("Minimum"), channelValueText(data, k, data.channelMin[k]),
+                             QStringLiteral("Average"), channelValueText(data, k, data.channelAvg[k])};
     for (int column = 1; column <= 8; ++column) {
       const QRectF cell(g.left + g.sx + (column - 1) * ninth, y, ninth, g.rowHeight);
       if (column == 4 || column == 6 || column == 8) painter.fillRect(cell, argb(kHeaderCell));

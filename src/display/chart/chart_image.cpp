@@ -17,7 +17,8 @@ QImage renderChartImage(LogDataSet& data, QSize size, CurvePath curvePath) {
 bool saveChartBmp(LogDataSet& data, QSize size, const std::string& path) {
   if (size.isEmpty()) return false;
   const QImage image = renderChartImage(data, size);
-  return writeBmp16(path, image.width(), image.height(), reinterpret_cast<const std::uint32_t*>(image.constBits()),
+  return writeBmp16(path, image.width(), image.height(),
+                    reinterpret_cast<const std::uint32_t*>(image.constBits()),
                     static_cast<std::size_t>(image.bytesPerLine()) / sizeof(std::uint32_t));
 }
 

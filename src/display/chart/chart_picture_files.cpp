@@ -13,7 +13,8 @@ namespace {
 
 constexpr int kLargestSide = 16384;
 
-std::optional<std::string> takeValue(std::vector<std::string>& args, const std::string& option, std::string& error) {
+std::optional<std::string> takeValue(std::vector<std::string>& args, const std::string& option,
+                                     std::string& error) {
   const auto it = std::find(args.begin(), args.end(), option);
   if (it == args.end()) return std::nullopt;
   if (it + 1 == args.end()) {
@@ -26,7 +27,8 @@ std::optional<std::string> takeValue(std::vector<std::string>& args, const std::
 }
 
 bool parseSide(const std::string& text, int& side) {
-  if (text.empty() || text.size() > 5 || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+  if (text.empty() || text.size() > 5 ||
+      !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
     return false;
   side = std::stoi(text);
   return side > 0 && side <= kLargestSide;
@@ -53,7 +55,8 @@ PictureRequest takePictureOptions(std::vector<std::string>& args, std::string& e
     const auto x = size->find('x');
     if (x == std::string::npos || !parseSide(size->substr(0, x), request.width) ||
         !parseSide(size->substr(x + 1), request.height)) {
-      error = "--size wants WIDTHxHEIGHT in pixels, each 1 to " + std::to_string(kLargestSide) + ", not '" + *size + "'";
+      error = "--size wants WIDTHxHEIGHT in pixels, each 1 to " + std::to_string(kLargestSide) + ", not '" +
+              *size + "'";
     }
   }
   if (!error.empty()) return {};

@@ -79,7 +79,8 @@ std::vector<QPoint> indexCurvePoints(const LogDataSet& data, const Geometry& g, 
   const double range = static_cast<double>(axisTop) - axisBottom;
   for (std::uint32_t i = 0; i < n; ++i) {
     const double v = data.sampleValues[i][channel];
-    points.emplace_back(toPixel(plot.xl + g.sx + i * xStep), toPixel(plot.yb - (v - axisBottom) / range * plotHeight));
+    points.emplace_back(toPixel(plot.xl + g.sx + i * xStep),
+                        toPixel(plot.yb - (v - axisBottom) / range * plotHeight));
   }
   return points;
 }
@@ -143,8 +144,9 @@ PlotRect drawCombinedChart(QPainter& painter, const LogDataSet& data, const Geom
   drawValueAxis(painter, g, plot, data.humidityAxisTop, data.humidityAxisStep, true);
   drawTimeLabels(painter, g, plot, indexTimeLabels(data));
   painter.setFont(chartFont(g.rowHeight / 1.5));
-  drawTopLeftTitle(painter, g, plot, g.chartTop,
-                   QStringLiteral("Temperature/DP(%1)").arg(QString::fromLatin1(data.channelUnit[0].c_str())));
+  drawTopLeftTitle(
+      painter, g, plot, g.chartTop,
+      QStringLiteral("Temperature/DP(%1)").arg(QString::fromLatin1(data.channelUnit[0].c_str())));
   drawTopRightTitle(painter, g, plot, g.chartTop, QStringLiteral("Humidity(%RH)"));
   drawTimeTitle(painter, g, plot, QStringLiteral("Time"));
 
@@ -201,8 +203,9 @@ PlotRect drawChannelBands(QPainter& painter, const LogDataSet& data, const Geome
     const std::size_t channel = shown[static_cast<std::size_t>(k)];
     const double bandTop = g.headerBottom + k * bandHeight + g.sy;
     painter.fillRect(QRectF(g.left, bandTop, g.width, bandHeight), argb(kBackground));
-    plot = PlotFrame{g.left + g.column / 2, g.right - g.column / 2, bandTop + u, bandTop + bandHeight - 1.5 * u,
-                     5, u, bandTop + u / 2};
+    plot = PlotFrame{
+        g.left + g.column / 2, g.right - g.column / 2, bandTop + u, bandTop + bandHeight - 1.5 * u, 5, u,
+        bandTop + u / 2};
     drawPlotFrame(painter, g, plot);
     painter.setFont(chartFont(labelFont));
     drawValueAxis(painter, g, plot, data.channelAxisTop[channel], data.channelAxisStep[channel], false);

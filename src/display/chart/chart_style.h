@@ -19,7 +19,9 @@ inline constexpr QRgb kGrid = 0x40000000;
 inline constexpr QRgb kAxis = 0xC0000000;
 inline constexpr QRgb kText = 0xFF000000;
 
-inline QColor argb(QRgb value) { return QColor::fromRgba(value); }
+inline QColor argb(QRgb value) {
+  return QColor::fromRgba(value);
+}
 
 // The chart font at a given cell height (ascent plus descent) in pixels, the way the logger tools
 // have always sized it.

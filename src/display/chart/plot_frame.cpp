@@ -32,7 +32,8 @@ void drawPlotFrame(QPainter& painter, const Geometry& g, const PlotFrame& plot) 
                      argb(k % 2 == 0 ? kStripeEven : kStripeOdd));
   }
   painter.setPen(QPen(argb(kGrid), g.penWidth(1)));
-  for (int k = 0; k < 6; ++k) drawTruncatedLine(painter, plot.xl + (k + 1) * c, plot.yt, plot.xl + (k + 1) * c, plot.yb);
+  for (int k = 0; k < 6; ++k)
+    drawTruncatedLine(painter, plot.xl + (k + 1) * c, plot.yt, plot.xl + (k + 1) * c, plot.yb);
   for (int j = 0; j < plot.rows; ++j) {
     const double y = plot.yt + j * plot.rowHeight;
     drawTruncatedLine(painter, plot.xl, y, plot.xr, y);

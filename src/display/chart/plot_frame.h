@@ -15,7 +15,7 @@ struct PlotFrame {
   double yt = 0, yb = 0;  // top and bottom edges
   int rows = 0;           // grid rows between yt and yb
   double rowHeight = 0;
-  double arrowTop = 0;    // tip of the value axis arrow
+  double arrowTop = 0;  // tip of the value axis arrow
 };
 
 // Column stripes, grid, both axes with their arrow heads and the time ticks.

@@ -30,7 +30,9 @@ std::uint32_t sampleBoundaryAt(const chart::PlotRect& plot, std::uint32_t sample
   return static_cast<std::uint32_t>(std::clamp(boundary, 0.0, static_cast<double>(sampleCount)));
 }
 
-QString pathText(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
+QString pathText(const std::string& path) {
+  return QFile::decodeName(QByteArray::fromStdString(path));
+}
 
 }  // namespace
 
@@ -100,7 +102,9 @@ void CLoggerView::updateRubberBand(QPoint end) {
   update(rubberBandRect());
 }
 
-void CLoggerView::setPlotCursor(bool insidePlot) { setCursor(insidePlot ? Qt::CrossCursor : Qt::ArrowCursor); }
+void CLoggerView::setPlotCursor(bool insidePlot) {
+  setCursor(insidePlot ? Qt::CrossCursor : Qt::ArrowCursor);
+}
 
 void CLoggerView::showHoverTexts(int x) {
   const auto texts = hoverTexts(data_, sampleIndexAt(plot_, data_.sampleCount, x));
@@ -194,7 +198,8 @@ bool CLoggerView::reloadCurrentFile() {
   const LogFileResult result = readLogFile(data_, settings_, data_.currentFilePath);
   data_.keepChannelSelection = false;
   if (!result.ok()) {
-    QMessageBox::critical(this, QStringLiteral("Ardeno"), QString::fromLatin1(result.message.c_str()).trimmed());
+    QMessageBox::critical(this, QStringLiteral("Ardeno"),
+                          QString::fromLatin1(result.message.c_str()).trimmed());
     return false;
   }
   refresh();
@@ -227,10 +232,12 @@ QString CLoggerView::saveBmpAs(const QString& chosenName) {
   const std::string path = bmpFileName(QFile::encodeName(chosenName).toStdString());
   const QString shown = pathText(path);
   if (!chart::saveChartBmp(data_, size(), path)) {
-    QMessageBox::critical(this, QStringLiteral("Ardeno"), QStringLiteral("Cannot create the file %1.").arg(shown));
+    QMessageBox::critical(this, QStringLiteral("Ardeno"),
+                          QStringLiteral("Cannot create the file %1.").arg(shown));
     return QString();
   }
-  QMessageBox::information(this, QStringLiteral("Ardeno"), QStringLiteral("Save logs to %1 successfully!").arg(shown));
+  QMessageBox::information(this, QStringLiteral("Ardeno"),
+                           QStringLiteral("Save logs to %1 successfully!").arg(shown));
   return shown;
 }
 
@@ -263,7 +270,8 @@ void CLoggerView::print() {
 void CLoggerView::printPreview() {
   if (data_.sampleCount == 0) return;
   QPrintPreviewDialog preview(&printer(), this);
-  connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* target) { printPage(*target); });
+  connect(&preview, &QPrintPreviewDialog::paintRequested, this,
+          [this](QPrinter* target) { printPage(*target); });
   preview.exec();
 }
 

@@ -94,7 +94,7 @@ class CLoggerView : public QWidget {
   bool dragging_ = false;
   QPoint dragStart_;
   QPoint dragEnd_;
-  int hoverX_ = 0;         // x of the cursor line drawn now; 0 = none
+  int hoverX_ = 0;              // x of the cursor line drawn now; 0 = none
   bool skipNextHover_ = false;  // after a zoom, a click or a resize the next hover draws no line
 
   std::unique_ptr<QPrinter> printer_;
