@@ -85,9 +85,10 @@ CMainFrame::~CMainFrame() {
 }
 
 std::vector<PortEntry> CMainFrame::listPorts() const {
-  std::vector<PortEntry> ports = options_.portLister ? options_.portLister() : discoverPorts();
-  for (const PortEntry& extra : options_.extraPorts)
-    if (ports.size() < kMaxPorts) ports.push_back(extra);
+  // The demo's logger comes first so that the first Connect finds it without trying every port.
+  std::vector<PortEntry> ports = options_.extraPorts;
+  for (const PortEntry& found : options_.portLister ? options_.portLister() : discoverPorts())
+    if (ports.size() < kMaxPorts) ports.push_back(found);
   return ports;
 }
 

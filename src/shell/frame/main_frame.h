@@ -32,7 +32,7 @@ class RecentFiles;
 class CLoggerView;
 
 struct FrameOptions {
-  // Devices offered to Connect and to the Port dialog besides the discovered ones (the demo's
+  // Devices offered to Connect and to the Port dialog before the discovered ones (the demo's
   // simulated logger).
   std::vector<PortEntry> extraPorts;
   // Replaces port discovery altogether (tests point it at a pseudo-terminal).
