@@ -156,6 +156,37 @@ TEST(AlderLink, DownloadOfSeveralPackagesIsSaved) {
   }
 }
 
+TEST(AlderLink, DownloadsOfTypes9And12UseTheirRecordLayouts) {
+  struct Case {
+    int type, model;
+    const char* opening;
+    float divisor;
+  };
+  const Case cases[] = {{9, 41, "Downloading data, please wait...", 100.0f},
+                        {12, 51, "Begin to download logs from the logger. Please wait...", 10000.0f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    sim::AlderOptions options;
+    options.autoLogs = 120;
+    options.recordsPerPackage = 50;
+    AlderSession s(device(c.type, c.model), options);
+    ASSERT_TRUE(s.connect());
+    s.controller->download();
+    ASSERT_TRUE(s.settle());
+    EXPECT_TRUE(s.host.questions.empty());  // no Auto/Manu choice on these types
+    EXPECT_EQ(s.host.dialogTexts.front(), c.opening);
+    EXPECT_EQ(lastDialogText(s), "\r\nSuccess.");
+    const std::string name = expectedName(sim::alderRecordTime(options, 119));
+    ASSERT_EQ(logFiles(s), std::vector<std::string>{name});
+    auto saved = readBack(s, name);
+    ASSERT_EQ(saved->sampleCount, 120u);
+    for (int i : {0, 49, 50, 119})
+      for (int slot = 0; slot < 4; ++slot)
+        EXPECT_FLOAT_EQ(saved->sampleValues[i][slot], sim::alderRawValue(i, slot) / c.divisor)
+            << i << " " << slot;
+  }
+}
+
 TEST(AlderLink, MissingPackageIsSavedWithAWarning) {
   sim::AlderOptions options;
   options.autoLogs = 250;
@@ -383,6 +414,20 @@ TEST(AlderLink, RealtimeReadingsStartANewLogAtMidnight) {
   EXPECT_EQ(stampText(s.data->timeStamps[0]), "20260315000000");
   EXPECT_FLOAT_EQ(s.data->sampleValues[0][0], sim::alderRawValue(602, 0) / 10.0f);
   EXPECT_EQ(s.host.redraws.back(), ChartTitle::Realtime);
+}
+
+TEST(AlderLink, WideReadingOfType12SwitchesRealtimeOn) {
+  sim::AlderOptions options;
+  options.wideRealtime = true;
+  AlderSession s(device(12, 54), options);
+  ASSERT_TRUE(s.connect());
+  s.data->sampleCount = 5;
+  s.send(0x67);
+  ASSERT_TRUE(s.loop.runUntil([&] { return s.link.realtimeActive; }, std::chrono::seconds(5)));
+  EXPECT_EQ(s.link.workState, kWorkStateRealtime);
+  ASSERT_EQ(s.data->sampleCount, 1u);  // starts from sample 0
+  for (int slot = 0; slot < 4; ++slot)
+    EXPECT_FLOAT_EQ(s.data->sampleValues[0][slot], sim::alderRawValue(600, slot) / 10000.0f);
 }
 
 TEST(AlderLink, FullLoggerDownloadThroughThePty) {
