@@ -6,12 +6,14 @@
 
 namespace ardeno::cli {
 
-LinkSession::LinkSession(const AppSettings& settings, std::optional<std::string> port, ScriptedAnswers answers)
+LinkSession::LinkSession(const AppSettings& settings, std::optional<std::string> port,
+                         ScriptedAnswers answers)
     : settings_(settings),
       data_(std::make_unique<LogDataSet>()),
       host_(answers),
       transport_(loop_),
-      controller_(std::make_unique<LinkController>(link_, config_, *data_, settings_, transport_, loop_, host_)) {
+      controller_(
+          std::make_unique<LinkController>(link_, config_, *data_, settings_, transport_, loop_, host_)) {
   registerFamilies(*controller_);
   if (port) {
     const auto entry = parsePortChoice(*port);

@@ -15,7 +15,9 @@ EventLoop::EventLoop() : wakeFd_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
   if (wakeFd_ < 0) throw std::runtime_error("eventfd failed");
 }
 
-EventLoop::~EventLoop() { ::close(wakeFd_); }
+EventLoop::~EventLoop() {
+  ::close(wakeFd_);
+}
 
 void EventLoop::post(std::function<void()> fn) {
   {
@@ -31,11 +33,17 @@ void EventLoop::start(TimerId id, int periodMs) {
   timers_[id] = Timer{period, Clock::now() + period};
 }
 
-void EventLoop::stop(TimerId id) { timers_.erase(id); }
+void EventLoop::stop(TimerId id) {
+  timers_.erase(id);
+}
 
-bool EventLoop::isRunning(TimerId id) const { return timers_.count(id) != 0; }
+bool EventLoop::isRunning(TimerId id) const {
+  return timers_.count(id) != 0;
+}
 
-void EventLoop::setHandler(std::function<void(TimerId)> handler) { handler_ = std::move(handler); }
+void EventLoop::setHandler(std::function<void(TimerId)> handler) {
+  handler_ = std::move(handler);
+}
 
 void EventLoop::drainWakeFd() {
   std::uint64_t value = 0;

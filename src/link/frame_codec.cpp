@@ -12,7 +12,8 @@ void writeEnvelope(LinkState& link, const DeviceAddress& address, std::uint8_t c
   std::copy(kFrameHeader.begin(), kFrameHeader.end(), link.txBuffer.begin());
   std::copy(address.begin(), address.end(), link.txBuffer.begin() + kAddressOffset);
   link.txBuffer[kCommandOffset] = command;
-  std::copy(kFrameTrailer.begin(), kFrameTrailer.end(), link.txBuffer.begin() + (length - kFrameTrailer.size()));
+  std::copy(kFrameTrailer.begin(), kFrameTrailer.end(),
+            link.txBuffer.begin() + (length - kFrameTrailer.size()));
   link.txLength = length;
 }
 
@@ -40,7 +41,9 @@ bool buildFrame(LinkState& link, std::uint8_t command, std::span<const std::uint
   return true;
 }
 
-void buildCommandFrame(LinkState& link, std::uint8_t command) { buildFrame(link, command, {}); }
+void buildCommandFrame(LinkState& link, std::uint8_t command) {
+  buildFrame(link, command, {});
+}
 
 void buildIdentifyFrame(LinkState& link) {
   // Sent before any address is known, so the address bytes are zero.
@@ -83,7 +86,8 @@ bool checkReply(std::span<const std::uint8_t> block) {
 }
 
 bool checkReply(const LinkState& link) {
-  return checkReply(std::span<const std::uint8_t>(link.rxBuffer.data(), std::min(link.rxCount, link.rxBuffer.size())));
+  return checkReply(
+      std::span<const std::uint8_t>(link.rxBuffer.data(), std::min(link.rxCount, link.rxBuffer.size())));
 }
 
 }  // namespace ardeno

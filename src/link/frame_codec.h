@@ -58,7 +58,9 @@ inline constexpr std::uint8_t kReadInputScaling = 0xA6;
 }  // namespace cmd
 
 // The reply code that answers `command` (wraps at 256).
-constexpr std::uint8_t replyCodeOf(std::uint8_t command) { return static_cast<std::uint8_t>(command + 1); }
+constexpr std::uint8_t replyCodeOf(std::uint8_t command) {
+  return static_cast<std::uint8_t>(command + 1);
+}
 
 // XOR of bytes 4..n-6 of a frame of n bytes; 0 for frames too short to hold a check byte.
 std::uint8_t frameCheckByte(std::span<const std::uint8_t> frame);

@@ -42,22 +42,37 @@ bool contains(const Range& range, T value) {
 }
 
 // Limits above 200 stand for negative values in the first channel's bytes.
-std::int32_t channel1Limit(std::uint8_t byte) { return byte > 200 ? byte - 256 : byte; }
+std::int32_t channel1Limit(std::uint8_t byte) {
+  return byte > 200 ? byte - 256 : byte;
+}
 
 }  // namespace
 
 int setupPaneOf(int loggerType) {
   switch (loggerType) {
-    case 2: case 3: return 164;
-    case 4: return 173;
-    case 5: case 6: return 167;
-    case 7: case 8: return kYewPane;
-    case 16: return 197;
-    case 17: return 205;
-    case 18: return 4002;
-    case 19: return 243;
-    case 21: return 244;
-    default: return 4001;
+    case 2:
+    case 3:
+      return 164;
+    case 4:
+      return 173;
+    case 5:
+    case 6:
+      return 167;
+    case 7:
+    case 8:
+      return kYewPane;
+    case 16:
+      return 197;
+    case 17:
+      return 205;
+    case 18:
+      return 4002;
+    case 19:
+      return 243;
+    case 21:
+      return 244;
+    default:
+      return 4001;
   }
 }
 
@@ -126,7 +141,8 @@ void LinkController::onPortLost() {
 }
 
 void LinkController::onReceive(std::size_t count) {
-  if (link_.traceEnabled) host_.traceFrame(std::span<const std::uint8_t>(link_.rxBuffer.data(), count), false);
+  if (link_.traceEnabled)
+    host_.traceFrame(std::span<const std::uint8_t>(link_.rxBuffer.data(), count), false);
   if (!link_.connected) {
     identify(count);
     return;
@@ -137,10 +153,24 @@ void LinkController::onReceive(std::size_t count) {
     return;
   }
   switch (link_.loggerType) {
-    case 8: case 10: case 13:
+    case 8:
+    case 10:
+    case 13:
       return;
-    case 1: case 2: case 3: case 4: case 5: case 6: case 7: case 9: case 12:
-    case 16: case 17: case 18: case 19: case 21: {
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+    case 6:
+    case 7:
+    case 9:
+    case 12:
+    case 16:
+    case 17:
+    case 18:
+    case 19:
+    case 21: {
       const FamilyHooks* hooks = hooksOrNull(link_.loggerType);
       if (hooks->onReply != nullptr) hooks->onReply(*this, count);
       return;
@@ -235,8 +265,12 @@ void LinkController::armDownloadWatchdog(int resendCount) {
 
 void LinkController::onTimer(TimerId id) {
   switch (id) {
-    case TimerId::Download: onDownloadWatchdog(); break;
-    case TimerId::Reply: onReplyTimeout(); break;
+    case TimerId::Download:
+      onDownloadWatchdog();
+      break;
+    case TimerId::Reply:
+      onReplyTimeout();
+      break;
     case TimerId::Realtime:
       if (realtime_.tick != nullptr) realtime_.tick(*this);
       break;
@@ -317,7 +351,8 @@ void LinkController::finishDownloadByType() {
 
   const int type = link_.loggerType;
   switch (type) {
-    case 2: case 4:
+    case 2:
+    case 4:
       if (total <= 21) return noLogs();
       received();
       return finishWith(type);
@@ -332,7 +367,9 @@ void LinkController::finishDownloadByType() {
     case 21:
       if (total > 21) return finishWith(type);
       return noLogs();
-    case 1: case 9: case 12:
+    case 1:
+    case 9:
+    case 12:
       // Package downloads end themselves after the last package; the family reports a logger
       // that never answered or fell silent part way.
       return finishWith(type);
@@ -446,17 +483,33 @@ void LinkController::download() {
   const int type = link_.loggerType;
   LinkAction action = nullptr;
   switch (type) {
-    case 7: case 8:
+    case 7:
+    case 8:
       action = family(7).download;
       break;
-    case 2: case 3: case 4: case 5: case 6: case 12: case 16: case 17: case 18: case 19: case 21:
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+    case 6:
+    case 12:
+    case 16:
+    case 17:
+    case 18:
+    case 19:
+    case 21:
       action = family(type).download;
       break;
     case 1:
       switch (host_.chooseDownloadMode()) {
-        case DownloadMode::Auto: action = family(1).download; break;
-        case DownloadMode::Manual: action = family(1).downloadManual; break;
-        case DownloadMode::Exit: break;
+        case DownloadMode::Auto:
+          action = family(1).download;
+          break;
+        case DownloadMode::Manual:
+          action = family(1).downloadManual;
+          break;
+        case DownloadMode::Exit:
+          break;
       }
       break;
     default:
@@ -474,10 +527,21 @@ void LinkController::deleteLogs() {
   const int type = link_.loggerType;
   LinkAction action = nullptr;
   switch (type) {
-    case 7: case 8:
+    case 7:
+    case 8:
       action = family(7).deleteLogs;
       break;
-    case 2: case 3: case 4: case 5: case 6: case 12: case 16: case 17: case 18: case 19: case 21:
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+    case 6:
+    case 12:
+    case 16:
+    case 17:
+    case 18:
+    case 19:
+    case 21:
       action = family(type).deleteLogs;
       break;
     default:
@@ -486,9 +550,14 @@ void LinkController::deleteLogs() {
         break;
       }
       switch (host_.chooseDeleteMode()) {
-        case DeleteMode::Auto: action = family(1).deleteLogs; break;
-        case DeleteMode::Manual: action = family(1).deleteManual; break;
-        case DeleteMode::Cancel: break;
+        case DeleteMode::Auto:
+          action = family(1).deleteLogs;
+          break;
+        case DeleteMode::Manual:
+          action = family(1).deleteManual;
+          break;
+        case DeleteMode::Cancel:
+          break;
       }
       break;
   }
@@ -515,17 +584,31 @@ void LinkController::property() {
 
 // ---- Enabling rules ------------------------------------------------------------------------------
 
-bool LinkController::canConnect() const { return !link_.connected && !link_.realtimeActive; }
-bool LinkController::canDisconnect() const { return link_.connected && !link_.realtimeActive; }
-bool LinkController::canChoosePort() const { return !link_.connected; }
+bool LinkController::canConnect() const {
+  return !link_.connected && !link_.realtimeActive;
+}
+bool LinkController::canDisconnect() const {
+  return link_.connected && !link_.realtimeActive;
+}
+bool LinkController::canChoosePort() const {
+  return !link_.connected;
+}
 
 bool LinkController::canDownload() const {
   return link_.connected && !link_.realtimeActive && link_.workState == kWorkStateIdle;
 }
-bool LinkController::canDownloadManual() const { return link_.connected && !link_.realtimeActive; }
-bool LinkController::canDelete() const { return canDownload(); }
-bool LinkController::canDeleteManual() const { return canDownloadManual(); }
-bool LinkController::canProperty() const { return canDownload(); }
+bool LinkController::canDownloadManual() const {
+  return link_.connected && !link_.realtimeActive;
+}
+bool LinkController::canDelete() const {
+  return canDownload();
+}
+bool LinkController::canDeleteManual() const {
+  return canDownloadManual();
+}
+bool LinkController::canProperty() const {
+  return canDownload();
+}
 
 bool LinkController::canStartRealtime() const {
   constexpr int kNoRealtimeTypes[] = {2, 3, 5, 6, 16, 18};
@@ -536,10 +619,12 @@ bool LinkController::canStopRealtime() const {
   return link_.connected && link_.workState == kWorkStateRealtime;
 }
 bool LinkController::canLogOrStop() const {
-  return link_.connected && link_.workState == kWorkStateIdle && (link_.loggerType == 7 || link_.loggerType == 8);
+  return link_.connected && link_.workState == kWorkStateIdle &&
+         (link_.loggerType == 7 || link_.loggerType == 8);
 }
 bool LinkController::canStandby() const {
-  return link_.connected && link_.workState != kWorkStateIdle && (link_.loggerType == 7 || link_.loggerType == 8);
+  return link_.connected && link_.workState != kWorkStateIdle &&
+         (link_.loggerType == 7 || link_.loggerType == 8);
 }
 
 }  // namespace ardeno

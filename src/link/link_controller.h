@@ -53,13 +53,13 @@ using ReplyHandler = void (*)(LinkController& link, std::size_t count);
 using LinkAction = void (*)(LinkController& link);
 
 struct FamilyHooks {
-  ReplyHandler onReply = nullptr;      // every block received while connected
-  LinkAction download = nullptr;       // Download (automatic logs)
-  LinkAction downloadManual = nullptr; // Download MANU
-  LinkAction deleteLogs = nullptr;     // Delete (automatic logs)
-  LinkAction deleteManual = nullptr;   // Delete MANU
-  LinkAction property = nullptr;       // replaces readConfiguration() in the Property command
-  LinkAction finishDownload = nullptr; // timer 1 saw the end of the data stream
+  ReplyHandler onReply = nullptr;       // every block received while connected
+  LinkAction download = nullptr;        // Download (automatic logs)
+  LinkAction downloadManual = nullptr;  // Download MANU
+  LinkAction deleteLogs = nullptr;      // Delete (automatic logs)
+  LinkAction deleteManual = nullptr;    // Delete MANU
+  LinkAction property = nullptr;        // replaces readConfiguration() in the Property command
+  LinkAction finishDownload = nullptr;  // timer 1 saw the end of the data stream
 };
 
 // Realtime sampling lives outside the controller; it hands in its tick and its stop step.

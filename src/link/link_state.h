@@ -50,7 +50,7 @@ struct LinkState {
   bool downloadTruncated = false;
   int missingPackages = 0;
   std::vector<std::uint8_t> downloadBuffer;  // received package bytes not decoded yet
-  int realtimeDay = 0;  // day of month of the last realtime sample, 0 = none remembered
+  int realtimeDay = 0;                       // day of month of the last realtime sample, 0 = none remembered
   bool freshConnection = false;
   int syncPhase = 0;
 

@@ -16,7 +16,7 @@ struct LoggerConfig {
 
   // Packet-protocol loggers (types 1, 9, 12); the identity fields (name, serial number, firmware,
   // model code) live in the log data set.
-  std::array<char, 8> modelText{};  // not terminated; the setup pane shows the first 6
+  std::array<char, 8> modelText{};    // not terminated; the setup pane shows the first 6
   std::uint8_t samplingInterval = 0;  // seconds
   std::uint32_t loggingInterval = 0;  // seconds
   std::int32_t storedLogs = 0;        // automatic records in the logger

@@ -73,11 +73,16 @@ ModelEntry entry(int type, std::uint32_t channels, std::initializer_list<std::in
 
 int loggerTypeByLength(std::size_t length) {
   switch (length) {
-    case 22: return 19;
-    case 23: return 7;
-    case 47: return 5;
-    case 51: return 2;
-    default: return 0;
+    case 22:
+      return 19;
+    case 23:
+      return 7;
+    case 47:
+      return 5;
+    case 51:
+      return 2;
+    default:
+      return 0;
   }
 }
 

@@ -17,7 +17,7 @@ inline constexpr unsigned kMinPortNumber = 1;
 inline constexpr unsigned kMaxPortNumber = 64;
 
 unsigned portNumberOfDevice(const std::string& devicePath);  // 0 when the device has no number
-std::string devicePathOfPort(unsigned number);                 // empty outside 1..64
+std::string devicePathOfPort(unsigned number);               // empty outside 1..64
 
 // "7" or "COM7" names port 7; a text starting with '/' names a device path. Anything else: none.
 std::optional<PortEntry> parsePortChoice(const std::string& text);

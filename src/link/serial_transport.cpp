@@ -17,16 +17,35 @@ namespace {
 
 bool speedOf(int baud, speed_t& speed) {
   switch (baud) {
-    case 1200: speed = B1200; return true;
-    case 2400: speed = B2400; return true;
-    case 4800: speed = B4800; return true;
-    case 9600: speed = B9600; return true;
-    case 19200: speed = B19200; return true;
-    case 38400: speed = B38400; return true;
-    case 57600: speed = B57600; return true;
-    case 115200: speed = B115200; return true;
-    case 230400: speed = B230400; return true;
-    default: return false;
+    case 1200:
+      speed = B1200;
+      return true;
+    case 2400:
+      speed = B2400;
+      return true;
+    case 4800:
+      speed = B4800;
+      return true;
+    case 9600:
+      speed = B9600;
+      return true;
+    case 19200:
+      speed = B19200;
+      return true;
+    case 38400:
+      speed = B38400;
+      return true;
+    case 57600:
+      speed = B57600;
+      return true;
+    case 115200:
+      speed = B115200;
+      return true;
+    case 230400:
+      speed = B230400;
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -56,7 +75,9 @@ SerialTransport::~SerialTransport() {
   delivery_->listener = nullptr;
 }
 
-void SerialTransport::setListener(TransportListener* listener) { delivery_->listener = listener; }
+void SerialTransport::setListener(TransportListener* listener) {
+  delivery_->listener = listener;
+}
 
 bool SerialTransport::open(const std::string& devicePath, int baud) {
   close();
@@ -180,7 +201,8 @@ bool SerialTransport::write(std::span<const std::uint8_t> frame) {
     tcflush(fd_, TCIFLUSH);
     ++purges_;
     // The whole frame must leave within 200 ms per byte plus 200 ms.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(200 * (frame.size() + 1));
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(200 * (frame.size() + 1));
     std::size_t done = 0;
     while (done < frame.size()) {
       const ssize_t n = ::write(fd_, frame.data() + done, frame.size() - done);
@@ -192,7 +214,8 @@ bool SerialTransport::write(std::span<const std::uint8_t> frame) {
         ok = false;
         break;
       }
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      const auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
       if (left.count() <= 0) {
         ok = false;
         break;

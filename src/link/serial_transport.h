@@ -53,8 +53,8 @@ class SerialTransport : public Transport {
   int fd_ = -1;
   int stopFd_ = -1;
   std::thread reader_;
-  std::mutex portMutex_;       // serialises reads, the purge and writes on the port
-  std::uint64_t purges_ = 0;   // guarded by portMutex_
+  std::mutex portMutex_;      // serialises reads, the purge and writes on the port
+  std::uint64_t purges_ = 0;  // guarded by portMutex_
 };
 
 }  // namespace ardeno

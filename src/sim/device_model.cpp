@@ -40,9 +40,12 @@ std::vector<std::uint8_t> DeviceModel::answer(std::span<const std::uint8_t> requ
   return answerCommand(request);
 }
 
-std::vector<std::uint8_t> DeviceModel::answerCommand(std::span<const std::uint8_t>) { return {}; }
+std::vector<std::uint8_t> DeviceModel::answerCommand(std::span<const std::uint8_t>) {
+  return {};
+}
 
-std::vector<std::uint8_t> DeviceModel::replyFrame(std::uint8_t code, std::span<const std::uint8_t> payload) const {
+std::vector<std::uint8_t> DeviceModel::replyFrame(std::uint8_t code,
+                                                  std::span<const std::uint8_t> payload) const {
   std::vector<std::uint8_t> frame(kEnvelopeLength + payload.size(), 0);
   std::copy(kFrameHeader.begin(), kFrameHeader.end(), frame.begin());
   const DeviceAddress addr = address();

@@ -5,15 +5,25 @@
 
 namespace ardeno::sim {
 
-void VirtualClock::start(TimerId id, int periodMs) { timers_[id] = Timer{periodMs, now_ + periodMs}; }
+void VirtualClock::start(TimerId id, int periodMs) {
+  timers_[id] = Timer{periodMs, now_ + periodMs};
+}
 
-void VirtualClock::stop(TimerId id) { timers_.erase(id); }
+void VirtualClock::stop(TimerId id) {
+  timers_.erase(id);
+}
 
-bool VirtualClock::isRunning(TimerId id) const { return timers_.count(id) != 0; }
+bool VirtualClock::isRunning(TimerId id) const {
+  return timers_.count(id) != 0;
+}
 
-void VirtualClock::setHandler(std::function<void(TimerId)> handler) { handler_ = std::move(handler); }
+void VirtualClock::setHandler(std::function<void(TimerId)> handler) {
+  handler_ = std::move(handler);
+}
 
-void VirtualClock::post(std::function<void()> fn) { schedule(0, std::move(fn)); }
+void VirtualClock::post(std::function<void()> fn) {
+  schedule(0, std::move(fn));
+}
 
 void VirtualClock::schedule(std::int64_t delayMs, std::function<void()> fn) {
   events_.push_back(Event{now_ + delayMs, nextOrder_++, std::move(fn)});

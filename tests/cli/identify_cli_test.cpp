@@ -12,7 +12,8 @@ TEST(IdentifyCli, FindsTheSimulatedLoggerAndPrintsItsIdentity) {
   SimProcess sim({"--type", "1", "--model", "6", "--baud", "38400", "--serial", "AB12345678"});
   ASSERT_FALSE(sim.path().empty());
   TempFolder home;
-  const CliRun run = runCli(home.folder(), {"identify", "--port", sim.path(), "--json", "--show-dew-point", "0"});
+  const CliRun run =
+      runCli(home.folder(), {"identify", "--port", sim.path(), "--json", "--show-dew-point", "0"});
   ASSERT_EQ(run.status, 0) << run.err;
   const auto json = nlohmann::json::parse(run.out);
   EXPECT_EQ(json["port"], sim.path());
@@ -49,7 +50,9 @@ TEST(IdentifyCli, FailuresPrintTheExactTextAndFail) {
   };
   const Case cases[] = {
       {{"--type", "1", "--model", "4", "--fault", "bad-check"}, "err", "CRC is invalid!\n"},
-      {{"--type", "1", "--model", "4", "--fault", "wrong-length"}, "err", "Failed to connect to the logger.\n"},
+      {{"--type", "1", "--model", "4", "--fault", "wrong-length"},
+       "err",
+       "Failed to connect to the logger.\n"},
   };
   for (const Case& c : cases) {
     SimProcess sim(c.simArgs);

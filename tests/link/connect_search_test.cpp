@@ -128,8 +128,8 @@ TEST_F(ConnectSearch, StoredPortThatDoesNotOpenFallsBackToTheList) {
   transport.openable = {kPortB.path};
   usePorts({kPortA, kPortB});
   controller.connect();
-  EXPECT_THAT(transport.opens, ElementsAre(Open{"/dev/ttyACM1", 57600}, Open{kPortA.path, 19200},
-                                           Open{kPortB.path, 19200}));
+  EXPECT_THAT(transport.opens,
+              ElementsAre(Open{"/dev/ttyACM1", 57600}, Open{kPortA.path, 19200}, Open{kPortB.path, 19200}));
   EXPECT_TRUE(link.configuredPortFailed);
   EXPECT_EQ(settings.baudRate, 19200);
 }
@@ -165,7 +165,8 @@ TEST_F(ConnectSearch, ChoosePortAcceptsNumbersAndPathsAndRefusesOtherText) {
   EXPECT_TRUE(controller.choosePort("/dev/pts/4"));
   EXPECT_EQ(link.portDevice, "/dev/pts/4");
   EXPECT_EQ(settings.comPort, 18u);
-  for (const char* bad : {"", "0", "65", "COM", "ttyUSB0", "12a"}) EXPECT_FALSE(controller.choosePort(bad)) << bad;
+  for (const char* bad : {"", "0", "65", "COM", "ttyUSB0", "12a"})
+    EXPECT_FALSE(controller.choosePort(bad)) << bad;
 }
 
 }  // namespace

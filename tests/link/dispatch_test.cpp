@@ -19,17 +19,23 @@ template <int Row>
 void downloadHook(LinkController&) {
   calls.push_back("download" + std::to_string(Row));
 }
-void downloadManualHook(LinkController&) { calls.push_back("downloadManual1"); }
+void downloadManualHook(LinkController&) {
+  calls.push_back("downloadManual1");
+}
 template <int Row>
 void deleteHook(LinkController&) {
   calls.push_back("delete" + std::to_string(Row));
 }
-void deleteManualHook(LinkController&) { calls.push_back("deleteManual1"); }
+void deleteManualHook(LinkController&) {
+  calls.push_back("deleteManual1");
+}
 template <int Row>
 void finishHook(LinkController& link) {
   calls.push_back("finish" + std::to_string(Row) + ":" + link.link().progressText);
 }
-void propertyHook7(LinkController&) { calls.push_back("property7"); }
+void propertyHook7(LinkController&) {
+  calls.push_back("property7");
+}
 void stopRealtime(LinkController& link) {
   calls.push_back("stopRealtime");
   link.link().realtimeActive = false;
@@ -226,10 +232,8 @@ INSTANTIATE_TEST_SUITE_P(
                       DownloadEndCase{16, 39, 18, "finish16:Received total data: 18 bytes!"},
                       DownloadEndCase{16, 39, 20, "finish16:Received total data: 20 bytes!"},
                       DownloadEndCase{21, 21, 21, text::kNoLogsFound},
-                      DownloadEndCase{21, 21, 22, "finish21:"},
-                      DownloadEndCase{19, 57, 40, "finish7:"},
-                      DownloadEndCase{19, 64, 40, ""},
-                      DownloadEndCase{10, 40, 0, ""}));
+                      DownloadEndCase{21, 21, 22, "finish21:"}, DownloadEndCase{19, 57, 40, "finish7:"},
+                      DownloadEndCase{19, 64, 40, ""}, DownloadEndCase{10, 40, 0, ""}));
 
 TEST_F(Dispatch, DownloadPreparesTheLogAndRoutesByType) {
   connectedAs(1);
@@ -293,9 +297,20 @@ TEST_F(Dispatch, PropertyShowsThePaneOfTheTypeThenReadsOrAsksTheFamily) {
   EXPECT_TRUE(transport.written.empty());
 
   link.traceEnabled = false;
-  for (const auto& [type, pane] : std::vector<std::pair<int, int>>{
-           {2, 164}, {3, 164}, {4, 173}, {5, 167}, {6, 167}, {16, 197}, {17, 205}, {18, 4002}, {19, 243},
-           {21, 244}, {1, 4001}, {9, 4001}, {12, 4001}, {10, 4001}}) {
+  for (const auto& [type, pane] : std::vector<std::pair<int, int>>{{2, 164},
+                                                                   {3, 164},
+                                                                   {4, 173},
+                                                                   {5, 167},
+                                                                   {6, 167},
+                                                                   {16, 197},
+                                                                   {17, 205},
+                                                                   {18, 4002},
+                                                                   {19, 243},
+                                                                   {21, 244},
+                                                                   {1, 4001},
+                                                                   {9, 4001},
+                                                                   {12, 4001},
+                                                                   {10, 4001}}) {
     connectedAs(type);
     transport.written.clear();
     controller.property();

@@ -19,8 +19,8 @@ TEST(FrameCodec, IdentifyRequestIsTheFixedFrameWhateverTheAddress) {
   LinkState link;
   link.deviceAddress = {'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 'I', 'J'};
   buildIdentifyFrame(link);
-  EXPECT_THAT(txFrame(link), ElementsAre(0x01, 0x16, 0x7B, 0x28, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x51, 0x51, 0x29,
-                                         0x7D, 0x7E, 0x04));
+  EXPECT_THAT(txFrame(link), ElementsAre(0x01, 0x16, 0x7B, 0x28, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x51, 0x51,
+                                         0x29, 0x7D, 0x7E, 0x04));
 }
 
 TEST(FrameCodec, PlainCommandCarriesAddressAndXorOfAddressAndCommand) {
@@ -28,8 +28,8 @@ TEST(FrameCodec, PlainCommandCarriesAddressAndXorOfAddressAndCommand) {
   link.deviceAddress = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
   link.txBuffer.fill(0xEE);  // leftovers of a longer frame must not survive
   buildCommandFrame(link, cmd::kReadConfig);
-  EXPECT_THAT(txFrame(link), ElementsAre(0x01, 0x16, 0x7B, 0x28, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 0x53, 0x58, 0x29,
-                                         0x7D, 0x7E, 0x04));
+  EXPECT_THAT(txFrame(link), ElementsAre(0x01, 0x16, 0x7B, 0x28, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 0x53, 0x58,
+                                         0x29, 0x7D, 0x7E, 0x04));
   EXPECT_EQ(link.txBuffer[20], 0);
 }
 
@@ -111,8 +111,8 @@ TEST(FrameCodec, CheckReplyComparesXorUpTo200BytesAndAcceptsLongerBlocks) {
 
 TEST(FrameCodec, CheckReplyOfReceiveBufferUsesOnlyTheCountedBytes) {
   LinkState link;
-  const std::uint8_t reply[] = {0x01, 0x16, 0x7B, 0x28, 'S', 'N', '1', '2', '3', '4', '5', '6', '7', '8',
-                                0x54, 0x01, 0x00, 0x00, 0x29, 0x7D, 0x7E, 0x04};
+  const std::uint8_t reply[] = {0x01, 0x16, 0x7B, 0x28, 'S',  'N',  '1',  '2',  '3',  '4',  '5',
+                                '6',  '7',  '8',  0x54, 0x01, 0x00, 0x00, 0x29, 0x7D, 0x7E, 0x04};
   std::copy(std::begin(reply), std::end(reply), link.rxBuffer.begin());
   std::uint8_t check = 0;
   for (std::size_t i = 4; i <= 16; ++i) check ^= reply[i];

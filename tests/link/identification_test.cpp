@@ -20,7 +20,8 @@ struct CatalogueCase {
 };
 
 void PrintTo(const CatalogueCase& c, std::ostream* os) {
-  *os << "model " << c.model << " in a " << c.length << "-byte reply" << (c.showDewPoint ? "" : ", no dew point");
+  *os << "model " << c.model << " in a " << c.length << "-byte reply"
+      << (c.showDewPoint ? "" : ", no dew point");
 }
 
 class Identification : public LinkFixture, public ::testing::WithParamInterface<CatalogueCase> {};
@@ -52,28 +53,21 @@ constexpr int K = -1;  // decimals kept
 INSTANTIATE_TEST_SUITE_P(
     Catalogue, Identification,
     ::testing::Values(
-        CatalogueCase{22, 1, true, 1, {0}, {1}},
-        CatalogueCase{23, 1, true, 7, {0, 1, 7}, {1, 1, 1}},
-        CatalogueCase{47, 1, true, 5, {0, 1, 7}, {1, 1, 1}},
-        CatalogueCase{51, 1, true, 2, {0}, {1}},
-        CatalogueCase{22, 2, true, 1, {0, 0}, {1, 1}},
-        CatalogueCase{47, 2, true, 5, {0}, {1}},
+        CatalogueCase{22, 1, true, 1, {0}, {1}}, CatalogueCase{23, 1, true, 7, {0, 1, 7}, {1, 1, 1}},
+        CatalogueCase{47, 1, true, 5, {0, 1, 7}, {1, 1, 1}}, CatalogueCase{51, 1, true, 2, {0}, {1}},
+        CatalogueCase{22, 2, true, 1, {0, 0}, {1, 1}}, CatalogueCase{47, 2, true, 5, {0}, {1}},
         CatalogueCase{22, 3, true, 7, {0, 0}, {1, 1}},
         CatalogueCase{22, 67, true, 1, {0, 0, 0, 0}, {1, 1, 1, 1}},
         CatalogueCase{51, 5, true, 1, {0, 1, 7}, {1, 1, 1}},
         CatalogueCase{22, 6, true, 1, {0, 1, 7, 0, 1, 7}, {1, 1, 1, 1, 1, 1}},
         CatalogueCase{22, 6, false, 1, {0, 1, 0, 1}, {1, 1, 1, 1}},
-        CatalogueCase{23, 8, true, 7, {3, 0, 1}, {1, 1, 1}},
-        CatalogueCase{23, 10, true, 7, {11}, {1}},
+        CatalogueCase{23, 8, true, 7, {3, 0, 1}, {1, 1, 1}}, CatalogueCase{23, 10, true, 7, {11}, {1}},
         CatalogueCase{47, 13, true, 5, {0, 1, 7}, {1, 1, 1}},
         CatalogueCase{22, 13, true, 19, {0, 1, 7}, {1, 1, 1}},
-        CatalogueCase{22, 21, true, 21, {17, 18, 19}, {1, 1, 0}},
-        CatalogueCase{22, 22, true, 18, {4}, {K}},
-        CatalogueCase{51, 23, true, 4, {0}, {1}},
-        CatalogueCase{47, 25, true, 6, {0}, {1}},
+        CatalogueCase{22, 21, true, 21, {17, 18, 19}, {1, 1, 0}}, CatalogueCase{22, 22, true, 18, {4}, {K}},
+        CatalogueCase{51, 23, true, 4, {0}, {1}}, CatalogueCase{47, 25, true, 6, {0}, {1}},
         CatalogueCase{47, 32, true, 6, {0, 1, 7}, {1, 1, 1}},
-        CatalogueCase{51, 37, true, 3, {0, 1, 7}, {1, 1, 1}},
-        CatalogueCase{51, 38, true, 3, {0}, {1}},
+        CatalogueCase{51, 37, true, 3, {0, 1, 7}, {1, 1, 1}}, CatalogueCase{51, 38, true, 3, {0}, {1}},
         CatalogueCase{22, 39, true, 16, {0, 0}, {1, 1}},
         CatalogueCase{22, 40, true, 10, {0, 0, 0, 10}, {2, 2, 2, 2}},
         CatalogueCase{22, 41, true, 9, {0, 0, 0, 0}, {2, 2, 2, 2}},
@@ -89,18 +83,15 @@ INSTANTIATE_TEST_SUITE_P(
         CatalogueCase{23, 69, true, 7, {0, 1, 0, 1}, {1, 1, 1, 1}},
         CatalogueCase{22, 70, true, 19, {14, 14, 14}, {0, 0, 0}},
         CatalogueCase{22, 71, true, 19, {15, 0, 1}, {3, 1, 1}},
-        CatalogueCase{22, 72, true, 19, {16, 0, 1}, {3, 1, 1}},
-        CatalogueCase{23, 99, true, 7, {0}, {1}},
-        CatalogueCase{23, 74, true, 7, {0, 1}, {1, K}},
-        CatalogueCase{23, 75, true, 7, {0, 0}, {1, K}},
+        CatalogueCase{22, 72, true, 19, {16, 0, 1}, {3, 1, 1}}, CatalogueCase{23, 99, true, 7, {0}, {1}},
+        CatalogueCase{23, 74, true, 7, {0, 1}, {1, K}}, CatalogueCase{23, 75, true, 7, {0, 0}, {1, K}},
         CatalogueCase{23, 100, true, 7, {0, 1}, {1, 1}},
         CatalogueCase{23, 96, true, 7, {0, 1, 12, 12}, {1, 1, 1, 1}},
         CatalogueCase{23, 97, true, 7, {0, 1, 0, 1, 0, 1, 0, 1}, {1, 1, 1, 1, 1, 1, 1, 1}},
         CatalogueCase{22, 98, true, 19, {0, 1, 0, 1}, {1, 1, 1, 1}},
         CatalogueCase{22, 128, true, 19, {12}, {2}},
         CatalogueCase{22, 129, true, 19, {13, 13, 0, 1}, {0, 0, 1, 1}},
-        CatalogueCase{47, 200, true, 5, {0}, {K}},
-        CatalogueCase{23, 0, true, 7, {0}, {K}}));
+        CatalogueCase{47, 200, true, 5, {0}, {K}}, CatalogueCase{23, 0, true, 7, {0}, {K}}));
 
 TEST_F(LinkFixture, IdentificationTakesAddressMarksChannelsShownAndReadsTheConfiguration) {
   data->channelShown.fill(0);
@@ -115,7 +106,8 @@ TEST_F(LinkFixture, IdentificationTakesAddressMarksChannelsShownAndReadsTheConfi
   LinkState expected;
   expected.deviceAddress = link.deviceAddress;
   buildCommandFrame(expected, cmd::kReadConfig);
-  EXPECT_EQ(lastWritten(), std::vector<std::uint8_t>(expected.txBuffer.begin(), expected.txBuffer.begin() + 20));
+  EXPECT_EQ(lastWritten(),
+            std::vector<std::uint8_t>(expected.txBuffer.begin(), expected.txBuffer.begin() + 20));
   EXPECT_EQ(link.expectedReply, 0x54);
   EXPECT_EQ(clock.periodOf(TimerId::Reply), kConfigReplyTimeoutMs);
   EXPECT_EQ(host.progressText, text::kReadProperties);
@@ -182,7 +174,8 @@ INSTANTIATE_TEST_SUITE_P(
     Rows, IdentificationFailure,
     ::testing::Values(
         FailureCase{"ShortBlock", LinkFixture::truncated(LinkFixture::identifyReply(22, 4), 19), {}, true},
-        FailureCase{"BadCheckByte", withBadCheck(LinkFixture::identifyReply(22, 4)), {text::kCrcInvalid}, false},
+        FailureCase{
+            "BadCheckByte", withBadCheck(LinkFixture::identifyReply(22, 4)), {text::kCrcInvalid}, false},
         FailureCase{"UnknownLength", LinkFixture::reply(30, 0x52, {1, 4}), {text::kConnectFailed}, true},
         FailureCase{"NotReady", LinkFixture::identifyReply(22, 4, 0), {}, false}),
     [](const auto& info) { return info.param.name; });

@@ -16,7 +16,7 @@ using ::testing::ElementsAre;
 
 TEST(PortNumbers, MapBothWaysByOneRule) {
   const std::pair<unsigned, const char*> table[] = {
-      {1, "/dev/ttyACM0"},  {16, "/dev/ttyACM15"}, {17, "/dev/ttyUSB0"},
+      {1, "/dev/ttyACM0"},   {16, "/dev/ttyACM15"}, {17, "/dev/ttyUSB0"},
       {48, "/dev/ttyUSB31"}, {49, "/dev/ttyS0"},    {64, "/dev/ttyS15"},
   };
   for (const auto& [number, path] : table) {
@@ -45,8 +45,9 @@ TEST(PortNumbers, ChoiceTextAndLabel) {
 // A small /sys/class/tty: device directories with a driver link and, for UARTs, a port type.
 class SysfsTree : public ::testing::Test {
  protected:
-  fs::path root = fs::temp_directory_path() / ("ardeno-sysfs-" + std::to_string(::getpid()) + "-" +
-                                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  fs::path root =
+      fs::temp_directory_path() / ("ardeno-sysfs-" + std::to_string(::getpid()) + "-" +
+                                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
   void SetUp() override { fs::create_directories(root / "drivers"); }
   void TearDown() override { fs::remove_all(root); }
 
@@ -68,7 +69,7 @@ TEST_F(SysfsTree, ListsTheFourFamiliesInOrderAndByNumber) {
   addTty("ttyUSB0", "pl2303");
   addTty("ttyS1", "serial8250", "0");  // no UART behind it
   addTty("ttyS0", "serial8250", "4");
-  addTty("ttyS2");                     // no device at all
+  addTty("ttyS2");  // no device at all
   addTty("ttyUSB1", "ftdi_sio");
   addTty("ttyACM10", "cdc_acm");
   addTty("ttyACM2", "cdc_acm");

@@ -10,9 +10,9 @@ namespace ardeno::sim {
 namespace {
 
 TEST(SimOptions, ReadsEveryOption) {
-  const auto parsed = parseDeviceOptions({"--type", "7", "--model", "69", "--baud", "115200", "--length", "51",
-                                          "--status", "0", "--serial", "X1", "--fault", "vanish", "--fault-from",
-                                          "3"});
+  const auto parsed =
+      parseDeviceOptions({"--type", "7", "--model", "69", "--baud", "115200", "--length", "51", "--status",
+                          "0", "--serial", "X1", "--fault", "vanish", "--fault-from", "3"});
   ASSERT_TRUE(std::holds_alternative<DeviceOptions>(parsed)) << std::get<std::string>(parsed);
   const DeviceOptions& o = std::get<DeviceOptions>(parsed);
   EXPECT_EQ(o.loggerType, 7);
@@ -45,8 +45,8 @@ TEST(SimDevice, IdentifiesWithTheLengthOfItsTypeAndIgnoresBrokenRequests) {
   options.loggerType = 7;
   options.modelCode = 69;
   DeviceModel device(options);
-  std::vector<std::uint8_t> identify = {0x01, 0x16, 0x7B, 0x28, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                                        0x51, 0x51, 0x29, 0x7D, 0x7E, 0x04};
+  std::vector<std::uint8_t> identify = {0x01, 0x16, 0x7B, 0x28, 0,    0,    0,    0,    0,    0,
+                                        0,    0,    0,    0,    0x51, 0x51, 0x29, 0x7D, 0x7E, 0x04};
   const auto reply = device.answer(identify);
   ASSERT_EQ(reply.size(), 23u);
   EXPECT_EQ(reply[14], 0x52);
