@@ -95,13 +95,17 @@ std::string portLabel(const PortEntry& port) {
   return port.number != 0 ? "COM" + std::to_string(port.number) : port.path;
 }
 
-std::vector<PortEntry> discoverPorts(const std::string& sysfsTtyRoot, const std::string& devRoot) {
-  struct Found {
-    Family family;
-    unsigned index;
-    std::string name;
-  };
-  std::vector<Found> found;
+namespace {
+
+struct FoundTty {
+  Family family;
+  unsigned index;
+  std::string name;
+};
+
+// Every serial device of the four families, in search order.
+std::vector<FoundTty> scanTtys(const std::string& sysfsTtyRoot) {
+  std::vector<FoundTty> found;
   std::error_code ec;
   for (fs::directory_iterator it(sysfsTtyRoot, ec), end; !ec && it != end; it.increment(ec)) {
     const std::string name = it->path().filename().string();
@@ -116,16 +120,33 @@ std::vector<PortEntry> discoverPorts(const std::string& sysfsTtyRoot, const std:
     }
     if (family != kNoFamily) found.push_back({family, *index, name});
   }
-  std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
+  std::sort(found.begin(), found.end(), [](const FoundTty& a, const FoundTty& b) {
     return a.family != b.family ? a.family < b.family : a.index < b.index;
   });
+  return found;
+}
+
+std::vector<PortEntry> toEntries(const std::vector<FoundTty>& found, const std::string& devRoot) {
   std::vector<PortEntry> ports;
-  for (const Found& f : found) {
+  for (const FoundTty& f : found) {
     if (ports.size() == kMaxPorts) break;
-    const std::string path = devRoot + "/" + f.name;
-    ports.push_back({portNumberOfDevice("/dev/" + f.name), path});
+    ports.push_back({portNumberOfDevice("/dev/" + f.name), devRoot + "/" + f.name});
   }
   return ports;
+}
+
+}  // namespace
+
+std::vector<PortEntry> discoverPorts(const std::string& sysfsTtyRoot, const std::string& devRoot) {
+  return toEntries(scanTtys(sysfsTtyRoot), devRoot);
+}
+
+std::vector<PortEntry> discoverDialogPorts(const std::string& sysfsTtyRoot, const std::string& devRoot) {
+  std::vector<FoundTty> found = scanTtys(sysfsTtyRoot);
+  std::erase_if(found, [](const FoundTty& f) {
+    return f.family == kProlific || (f.family == kBuiltIn && f.index == 0);
+  });
+  return toEntries(found, devRoot);
 }
 
 }  // namespace ardeno

@@ -32,4 +32,9 @@ std::string portLabel(const PortEntry& port);
 std::vector<PortEntry> discoverPorts(const std::string& sysfsTtyRoot = "/sys/class/tty",
                                      const std::string& devRoot = "/dev");
 
+// The ports the Port dialog offers: the same search without Prolific adapters and without the
+// first built-in port (/dev/ttyS0). The dialog preselects the last one.
+std::vector<PortEntry> discoverDialogPorts(const std::string& sysfsTtyRoot = "/sys/class/tty",
+                                           const std::string& devRoot = "/dev");
+
 }  // namespace ardeno

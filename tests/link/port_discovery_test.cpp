@@ -81,6 +81,17 @@ TEST_F(SysfsTree, ListsTheFourFamiliesInOrderAndByNumber) {
                                  PortEntry{17, "/dev/ttyUSB0"}));
 }
 
+TEST_F(SysfsTree, PortDialogLeavesOutProlificAndTheFirstBuiltInPort) {
+  addTty("ttyUSB0", "pl2303");
+  addTty("ttyS0", "serial8250", "4");
+  addTty("ttyS3", "serial8250", "4");
+  addTty("ttyUSB1", "ftdi_sio");
+  addTty("ttyACM0", "cdc_acm");
+  EXPECT_THAT(
+      discoverDialogPorts((root / "tty").string(), "/dev"),
+      ElementsAre(PortEntry{1, "/dev/ttyACM0"}, PortEntry{18, "/dev/ttyUSB1"}, PortEntry{52, "/dev/ttyS3"}));
+}
+
 TEST_F(SysfsTree, StopsAtEightyPortsAndToleratesAMissingTree) {
   for (int i = 0; i < 90; ++i) addTty("ttyACM" + std::to_string(i), "cdc_acm");
   const auto ports = discoverPorts((root / "tty").string(), "/dev");
