@@ -470,6 +470,12 @@ bool LinkController::choosePort(const std::string& numberOrPath) {
 
 void LinkController::disconnect() {
   link_.syncPhase = 0;
+  // A request still waiting for its reply would otherwise time out later and start a connect
+  // search of its own on the port the user just let go.
+  timers_.stop(TimerId::Reply);
+  timers_.stop(TimerId::Download);
+  link_.expectedReply = 0;
+  host_.hideProgress();
   transport_.close();
   link_.connected = false;
 }

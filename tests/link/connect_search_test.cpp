@@ -112,6 +112,21 @@ TEST_F(ConnectSearch, NextConnectAfterDisconnectReopensTheSamePortAtTheSameRate)
   EXPECT_EQ(link.syncPhase, 0);
 }
 
+TEST_F(ConnectSearch, DisconnectDuringAPendingRequestEndsIt) {
+  transport.openable = {kPortA.path};
+  usePorts({kPortA});
+  controller.connect();
+  transport.deliver(identifyReply(22, 4));
+  ASSERT_TRUE(clock.isRunning(TimerId::Reply)) << "the configuration read is pending";
+  controller.disconnect();
+  const std::size_t written = transport.written.size();
+  clock.advance(60000);
+  EXPECT_EQ(transport.written.size(), written);
+  EXPECT_EQ(transport.opens.size(), 1u) << "no connect search starts on its own";
+  EXPECT_THAT(host.messages, IsEmpty());
+  EXPECT_FALSE(host.progressVisible);
+}
+
 TEST_F(ConnectSearch, FirstConnectIgnoresTheStoredPort) {
   settings.comPort = 17;
   settings.baudRate = 9600;
