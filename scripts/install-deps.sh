@@ -12,6 +12,7 @@ packages=(
   nlohmann-json3-dev                                  # JSON output of ardeno-cli, read back by the tests
   clang libclang-rt-14-dev                            # sanitizer build and libFuzzer
   xvfb xauth                                          # running the desktop program without a display
+  shared-mime-info                                    # checking the .ardx file type the desktop program installs
   fonts-liberation2                                   # "Arial"-compatible chart font
   poppler-utils python3-openpyxl                      # reading exported PDF and workbook files back in tests
 )
