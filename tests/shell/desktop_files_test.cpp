@@ -1,10 +1,10 @@
 // The desktop entry and the file type, checked with the freedesktop tools a desktop uses.
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 namespace {
 

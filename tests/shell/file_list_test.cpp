@@ -1,3 +1,4 @@
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -5,7 +6,6 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-#include <gtest/gtest.h>
 
 #include "gui_helpers.h"
 #include "shell/dialogs/msg_dlg.h"
@@ -17,14 +17,13 @@ namespace {
 
 TEST(LogFileNamesTest, GroupsByTheTextBeforeTheFirstUnderscoreInNameOrder) {
   const QList<LogFileGroup> groups =
-      groupLogFiles({"2000000001_20240101_0800.ardx", "x_1.ardx", "1000000001_20240305_1430.ardx", "_abc.ardx",
-                     "1000000001_20240101_0900.ardx", "X_2.ardx", "a_1.ard"});
+      groupLogFiles({"2000000001_20240101_0800.ardx", "x_1.ardx", "1000000001_20240305_1430.ardx",
+                     "_abc.ardx", "1000000001_20240101_0900.ardx", "X_2.ardx", "a_1.ard"});
   QStringList prefixes;
   for (const LogFileGroup& group : groups) prefixes << group.prefix;
   // "a_1.ard" has only 7 characters and is left out; x and X are different serial numbers.
   EXPECT_EQ(prefixes, (QStringList{"1000000001", "2000000001", "", "x", "X"}));
-  EXPECT_EQ(groups[0].files,
-            (QStringList{"1000000001_20240101_0900.ardx", "1000000001_20240305_1430.ardx"}));
+  EXPECT_EQ(groups[0].files, (QStringList{"1000000001_20240101_0900.ardx", "1000000001_20240305_1430.ardx"}));
   EXPECT_EQ(groups[2].files, QStringList{"_abc.ardx"});
   EXPECT_EQ(groups[3].files, QStringList{"x_1.ardx"});
 }
@@ -35,16 +34,12 @@ TEST(LogFileNamesTest, RenameAcceptsOnlyPlainLogNames) {
     bool accepted;
   };
   const Case cases[] = {
-      {"a_b.ardx", true},
-      {"a_b.ardx.bak", true},  // ".ardx" is found inside the name
-      {"abc.ardx", false},     // no "_"
-      {"a_b.txt", false},      // no ".ardx"
-      {"_ab.ardx", false},     // "_" at the first position
-      {"../x_1.ardx", false},  // would leave the log folder
-      {"sub/x_1.ardx", false},
-      {"sub\\x_1.ardx", false},
-      {"/tmp/x_1.ardx", false},
-      {"x_1..ardx", false},
+      {"a_b.ardx", true},      {"a_b.ardx.bak", true},  // ".ardx" is found inside the name
+      {"abc.ardx", false},                              // no "_"
+      {"a_b.txt", false},                               // no ".ardx"
+      {"_ab.ardx", false},                              // "_" at the first position
+      {"../x_1.ardx", false},                           // would leave the log folder
+      {"sub/x_1.ardx", false}, {"sub\\x_1.ardx", false}, {"/tmp/x_1.ardx", false}, {"x_1..ardx", false},
   };
   for (const Case& c : cases) EXPECT_EQ(isValidNewLogName(c.name), c.accepted) << c.name;
 }

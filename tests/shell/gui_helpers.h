@@ -35,7 +35,8 @@ template <typename T>
 QList<T*> visibleWindows() {
   QList<T*> found;
   for (QWidget* widget : QApplication::topLevelWidgets())
-    if (auto* window = qobject_cast<T*>(widget); window != nullptr && window->isVisible()) found.append(window);
+    if (auto* window = qobject_cast<T*>(widget); window != nullptr && window->isVisible())
+      found.append(window);
   return found;
 }
 

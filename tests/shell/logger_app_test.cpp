@@ -1,7 +1,7 @@
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 #include "gui_helpers.h"
 #include "logdata/log_file.h"
@@ -23,7 +23,11 @@ TEST(CommandLineTest, ReadsTheDemoTheSimulatorOptionsAndOneLogFile) {
       {{"ardeno"}, false, {}, "", false},
       {{"ardeno", "a_1.ardx"}, false, {}, "a_1.ardx", false},
       {{"ardeno", "--demo"}, true, {}, "", false},
-      {{"ardeno", "--demo", "--type", "1", "--model", "54"}, true, {"--type", "1", "--model", "54"}, "", false},
+      {{"ardeno", "--demo", "--type", "1", "--model", "54"},
+       true,
+       {"--type", "1", "--model", "54"},
+       "",
+       false},
       {{"ardeno", "--demo", "--type", "9", "--", "a_1.ardx"}, true, {"--type", "9"}, "a_1.ardx", false},
       {{"ardeno", "--verbose"}, false, {}, "", true},
       {{"ardeno", "a_1.ardx", "b_2.ardx"}, false, {}, "a_1.ardx", true},

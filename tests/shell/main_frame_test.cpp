@@ -1,5 +1,6 @@
 // The real main window against a simulated type-1 logger on a pseudo-terminal, driven the way a
 // user drives it: commands, the setup pane's buttons and the dialogs they open.
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QMenuBar>
@@ -7,13 +8,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
-#include <gtest/gtest.h>
 
 #include <memory>
 
 #include "families/alder/alder_pane.h"
 #include "gui_helpers.h"
 #include "shell/dialogs/comm_progress_dlg.h"
+#include "shell/dialogs/dsl_com_dlg.h"
 #include "shell/dialogs/mode_dialogs.h"
 #include "shell/dialogs/msg_dlg.h"
 #include "shell/frame/command_ids.h"
@@ -91,11 +92,21 @@ class MainFrameTest : public ::testing::Test {
 };
 
 TEST_F(MainFrameTest, StartsWithTheFileListAsTheOnlyPane) {
-  const std::pair<int, const char*> panes[] = {
-      {144, "Query"}, {4000, "Data List"}, {185, "Serial Trace"}, {132, "File List"}, {4001, "Setup"},
-      {164, "Setup (USB Normal)"}, {243, "Setup (USB Normal)"}, {166, "Data Logger Setup"},
-      {167, "Linden Data Logger Setup"}, {173, "IR Data Logger Setup"}, {197, "Setup (Spruce-T2)"},
-      {205, "Setup (Juniper)"}, {4002, "Setup (Aspen V1.0)"}, {244, "Setup (USB Normal)"}, {245, "Channels Setup"}};
+  const std::pair<int, const char*> panes[] = {{144, "Query"},
+                                               {4000, "Data List"},
+                                               {185, "Serial Trace"},
+                                               {132, "File List"},
+                                               {4001, "Setup"},
+                                               {164, "Setup (USB Normal)"},
+                                               {243, "Setup (USB Normal)"},
+                                               {166, "Data Logger Setup"},
+                                               {167, "Linden Data Logger Setup"},
+                                               {173, "IR Data Logger Setup"},
+                                               {197, "Setup (Spruce-T2)"},
+                                               {205, "Setup (Juniper)"},
+                                               {4002, "Setup (Aspen V1.0)"},
+                                               {244, "Setup (USB Normal)"},
+                                               {245, "Channels Setup"}};
   for (const auto& [id, caption] : panes) {
     ASSERT_NE(frame->panes().findPane(id), nullptr) << id;
     EXPECT_EQ(frame->panes().findPane(id)->windowTitle(), caption) << id;
@@ -103,7 +114,8 @@ TEST_F(MainFrameTest, StartsWithTheFileListAsTheOnlyPane) {
   EXPECT_EQ(frame->panes().visiblePaneIds(), QList<int>{132});
   QStringList menus;
   for (QAction* menu : frame->menuBar()->actions()) menus << menu->text();
-  EXPECT_EQ(menus, (QStringList{"File(&F)", "Comm(&C)", "Data(&D)", "Operation(&O)", "Options(&O)", "About(&A)"}));
+  EXPECT_EQ(menus,
+            (QStringList{"File(&F)", "Comm(&C)", "Data(&D)", "Operation(&O)", "Options(&O)", "About(&A)"}));
   EXPECT_EQ(frame->statusPanes().pane(136)->text(), " Time");
   EXPECT_EQ(frame->statusPanes().pane(137)->palette().color(QPalette::WindowText), QColor(0, 0, 255));
   EXPECT_EQ(frame->statusPanes().pane(163)->palette().color(QPalette::WindowText), QColor(255, 128, 0));
@@ -115,12 +127,13 @@ TEST_F(MainFrameTest, CommandsFollowTheLinkBeforeDuringAndAfterConnecting) {
     bool before, connected;
   };
   const Expectation rules[] = {
-      {cmd::kConnect, true, false},   {cmd::kDisconnect, false, true}, {cmd::kPort, true, false},
-      {cmd::kDownload, false, true},  {cmd::kDelete, false, true},     {cmd::kProperty, false, true},
-      {cmd::kFileList, true, true},   {cmd::kOptions, true, true},     {cmd::kFileSave, false, false},
+      {cmd::kConnect, true, false},    {cmd::kDisconnect, false, true},    {cmd::kPort, true, false},
+      {cmd::kDownload, false, true},   {cmd::kDelete, false, true},        {cmd::kProperty, false, true},
+      {cmd::kFileList, true, true},    {cmd::kOptions, true, true},        {cmd::kFileSave, false, false},
       {cmd::kFilePrint, false, false}, {cmd::kDownloadMenu, false, false},
   };
-  for (const Expectation& rule : rules) EXPECT_EQ(enabled(rule.id), rule.before) << "before, command " << rule.id;
+  for (const Expectation& rule : rules)
+    EXPECT_EQ(enabled(rule.id), rule.before) << "before, command " << rule.id;
 
   ASSERT_TRUE(frame->runCommand(cmd::kConnect));
   // While the identify request waits, the progress window is up.
@@ -128,10 +141,12 @@ TEST_F(MainFrameTest, CommandsFollowTheLinkBeforeDuringAndAfterConnecting) {
   EXPECT_TRUE(frame->progressDialog()->text().startsWith("Connect to the logger."));
   ASSERT_TRUE(waitUntil([&] { return frame->linkState().connected; }));
   ASSERT_TRUE(waitUntil([&] { return frame->linkState().expectedReply == 0; }));
-  for (const Expectation& rule : rules) EXPECT_EQ(enabled(rule.id), rule.connected) << "connected, command " << rule.id;
+  for (const Expectation& rule : rules)
+    EXPECT_EQ(enabled(rule.id), rule.connected) << "connected, command " << rule.id;
 
   ASSERT_TRUE(frame->runCommand(cmd::kDisconnect));
-  for (const Expectation& rule : rules) EXPECT_EQ(enabled(rule.id), rule.before) << "after, command " << rule.id;
+  for (const Expectation& rule : rules)
+    EXPECT_EQ(enabled(rule.id), rule.before) << "after, command " << rule.id;
 }
 
 TEST_F(MainFrameTest, ConnectShowsTheSetupPaneWithTheReadConfigurationAndTracesTheFrames) {
@@ -187,9 +202,11 @@ TEST_F(MainFrameTest, AnEditedNameReachesTheLoggerWithWrite) {
 
 TEST_F(MainFrameTest, DownloadSavesALogThatIsListedAndDrawn) {
   connectLogger();
-  onNextModal<CDownModeDlg>([](CDownModeDlg* dialog) { dialog->findChild<QPushButton*>("auto1036")->click(); });
+  onNextModal<CDownModeDlg>(
+      [](CDownModeDlg* dialog) { dialog->findChild<QPushButton*>("auto1036")->click(); });
   ASSERT_TRUE(frame->runCommand(cmd::kDownload));
-  ASSERT_TRUE(waitUntil([&] { return messageText().endsWith("Success."); }, 30000)) << messageText().toStdString();
+  ASSERT_TRUE(waitUntil([&] { return messageText().endsWith("Success."); }, 30000))
+      << messageText().toStdString();
   EXPECT_TRUE(frame->host().messageDialog()->buttonsEnabled());
 
   const QString name = QString::fromStdString(frame->data().currentFileName);
@@ -212,9 +229,29 @@ TEST_F(MainFrameTest, DownloadSavesALogThatIsListedAndDrawn) {
   EXPECT_TRUE(enabled(cmd::kFilePrint));
   EXPECT_TRUE(enabled(cmd::kSaveToBmp));
 
+  // Opening it again from the file list puts it at the top of the recent files.
+  QTreeWidgetItem* file = root->child(0)->child(0);
+  list->tree()->setCurrentItem(file);
+  const QRect cell = list->tree()->visualItemRect(file);
+  QTest::mouseClick(list->tree()->viewport(), Qt::LeftButton, {}, cell.center());
+  QTest::mouseDClick(list->tree()->viewport(), Qt::LeftButton, {}, cell.center());
+  ASSERT_FALSE(frame->recentFiles().isEmpty());
+  EXPECT_EQ(frame->recentFiles().first(), home.filePath("Logfiles/" + name));
+
   // CI keeps a picture of the finished window (run under Xvfb) as an artefact.
   const QString screenshot = qEnvironmentVariable("ARDENO_SCREENSHOT");
   if (!screenshot.isEmpty()) EXPECT_TRUE(frame->grab().save(screenshot));
+}
+
+TEST_F(MainFrameTest, PortDialogOffersTheFoundPortsAndPicksTheNextConnect) {
+  QString offered;
+  onNextModal<CDSLCom>([&offered](CDSLCom* dialog) {
+    offered = dialog->portBox()->currentText();
+    dialog->accept();
+  });
+  ASSERT_TRUE(frame->runCommand(cmd::kPort));
+  EXPECT_EQ(offered.toStdString(), server->path());
+  EXPECT_EQ(frame->linkState().portDevice, server->path());
 }
 
 TEST_F(MainFrameTest, ClosingIsRefusedWhileRealtimeSamplingRuns) {

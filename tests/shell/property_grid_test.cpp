@@ -1,7 +1,7 @@
+#include <gtest/gtest.h>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
-#include <gtest/gtest.h>
 
 #include "families/common/pane_model.h"
 #include "shell/panes/property_grid.h"
@@ -34,7 +34,9 @@ class SamplePane : public PaneModel {
       addItem(offset, {6, "CH1", "", PaneItemKind::Text, "0.5", false, false, {}});
       return;
     }
-    setValue(1, "Cold room \xB0" "3");  // a Latin-1 degree sign, as the loggers send it
+    setValue(1,
+             "Cold room \xB0"
+             "3");  // a Latin-1 degree sign, as the loggers send it
     setValue(2, "SIM0000001");
     setValue(3, "10");
     notifyChanged();

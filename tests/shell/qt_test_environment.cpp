@@ -1,8 +1,8 @@
 // One QApplication for every test of this program, on the offscreen platform unless the caller
 // chose another (Xvfb in CI for the screenshot).
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QStandardPaths>
-#include <gtest/gtest.h>
 
 #include "shell/app/logger_app.h"
 

@@ -1,5 +1,5 @@
-#include <QTest>
 #include <gtest/gtest.h>
+#include <QTest>
 
 #include <numeric>
 #include <vector>
@@ -17,7 +17,9 @@ std::vector<std::uint8_t> bytes(std::size_t count) {
 
 class SerialTraceTest : public ::testing::Test {
  protected:
-  void SetUp() override { pane.setClock([] { return QTime(9, 5, 7, 42); }); }
+  void SetUp() override {
+    pane.setClock([] { return QTime(9, 5, 7, 42); });
+  }
 
   QString text(int row, int column) const {
     QTableWidgetItem* item = pane.list()->item(row, column);
@@ -56,7 +58,7 @@ TEST_F(SerialTraceTest, EntriesSplitIntoRowsOfThirtyTwoBytes) {
       {20, false, 1, 20},  // an identify request
       {33, true, 2, 1},    // the first row carries 32 bytes, the second only column "1"
       {64, true, 2, 32},
-      {0, true, 0, 0},     // an empty block adds nothing
+      {0, true, 0, 0},  // an empty block adds nothing
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.count << " bytes");

@@ -22,7 +22,8 @@ StartOptions parseCommandLine(const QStringList& arguments) {
     const QString& argument = arguments[i];
     if (argument == "--demo") {
       options.demo = true;
-      for (++i; i < arguments.size() && arguments[i] != "--"; ++i) options.simArgs.push_back(arguments[i].toStdString());
+      for (++i; i < arguments.size() && arguments[i] != "--"; ++i)
+        options.simArgs.push_back(arguments[i].toStdString());
     } else if (argument.startsWith("--")) {
       options.error = QString("unknown option %1").arg(argument);
       return options;

@@ -27,6 +27,8 @@ void RecentFiles::remove(const QString& path) {
   save();
 }
 
-void RecentFiles::save() const { QSettings().setValue(kKey, paths_); }
+void RecentFiles::save() const {
+  QSettings().setValue(kKey, paths_);
+}
 
 }  // namespace ardeno

@@ -29,6 +29,8 @@ void CCommProgressDlg::setText(const QString& text) {
   text_->setText(plain);
 }
 
-void CCommProgressDlg::step() { bar_->setValue(((bar_->value() + 1) % kBarRange) + 1); }
+void CCommProgressDlg::step() {
+  bar_->setValue(((bar_->value() + 1) % kBarRange) + 1);
+}
 
 }  // namespace ardeno

@@ -18,7 +18,9 @@ QCheckBox* optionBox(QWidget* parent, QVBoxLayout* layout, const char* text, con
   return box;
 }
 
-QString fromRaw(const std::string& text) { return QString::fromLocal8Bit(text.data(), qsizetype(text.size())); }
+QString fromRaw(const std::string& text) {
+  return QString::fromLocal8Bit(text.data(), qsizetype(text.size()));
+}
 
 }  // namespace
 

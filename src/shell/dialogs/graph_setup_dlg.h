@@ -17,10 +17,10 @@ class CGraphSetupDlg : public QDialog {
   Q_OBJECT
  public:
   struct Actions {
-    std::function<QString()> chooseFolder;           // empty result: nothing chosen
-    std::function<void()> saveShowOffset;            // writes config.ini
-    std::function<void()> dataFolderChanged;         // log folder created, file list refreshed
-    std::function<void()> optionsApplied;            // statistics recomputed, chart redrawn
+    std::function<QString()> chooseFolder;    // empty result: nothing chosen
+    std::function<void()> saveShowOffset;     // writes config.ini
+    std::function<void()> dataFolderChanged;  // log folder created, file list refreshed
+    std::function<void()> optionsApplied;     // statistics recomputed, chart redrawn
   };
 
   CGraphSetupDlg(AppSettings& settings, bool connected, Actions actions, QWidget* parent = nullptr);

@@ -6,7 +6,10 @@
 namespace ardeno {
 
 CMsgDlg::CMsgDlg(QWidget* parent)
-    : QDialog(parent), text_(new QPlainTextEdit(this)), ok_(new QPushButton("OK", this)), cancel_(new QPushButton("Cancel", this)) {
+    : QDialog(parent),
+      text_(new QPlainTextEdit(this)),
+      ok_(new QPushButton("OK", this)),
+      cancel_(new QPushButton("Cancel", this)) {
   setObjectName("msgDlg172");
   setWindowTitle("Message");
   text_->setObjectName("msgText1001");
@@ -32,7 +35,9 @@ void CMsgDlg::setMessage(const QString& text) {
   text_->setPlainText(plain);
 }
 
-QString CMsgDlg::message() const { return text_->toPlainText(); }
+QString CMsgDlg::message() const {
+  return text_->toPlainText();
+}
 
 void CMsgDlg::setButtonsEnabled(bool enabled) {
   ok_->setEnabled(enabled);

@@ -71,8 +71,10 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
   layout->addWidget(new QLabel("Vireo Instruments", this));
   layout->addWidget(new QLabel("Tel: +1 555 0100", this));
   layout->addWidget(new QLabel("Fax: +1 555 0101", this));
-  layout->addWidget(linkLine(this, "www.vireo-instruments.example", "https://www.vireo-instruments.example/"));
-  layout->addWidget(linkLine(this, "support@vireo-instruments.example", "mailto:support@vireo-instruments.example"));
+  layout->addWidget(
+      linkLine(this, "www.vireo-instruments.example", "https://www.vireo-instruments.example/"));
+  layout->addWidget(
+      linkLine(this, "support@vireo-instruments.example", "mailto:support@vireo-instruments.example"));
   auto* ok = new QPushButton("OK", this);
   connect(ok, &QPushButton::clicked, this, &QDialog::accept);
   layout->addWidget(ok, 0, Qt::AlignRight);

@@ -213,12 +213,28 @@ void draw(QPainter& p, int id) {
 
 bool hasPicture(int id) {
   switch (id) {
-    case cmd::kFileOpen: case cmd::kFileSave: case cmd::kFilePrint: case cmd::kFilePrintPreview:
-    case cmd::kConnect: case cmd::kDisconnect: case cmd::kProperty: case cmd::kDownload:
-    case cmd::kDelete: case cmd::kRealtime: case cmd::kRealtimeStop: case cmd::kFileList:
-    case cmd::kDataList: case cmd::kQuery: case cmd::kOriginal: case cmd::kSaveToExcel:
-    case cmd::kSaveToPdf: case cmd::kSaveToBmp: case cmd::kAbout: case kButtonRead:
-    case kButtonWrite: case kButtonSyncTime:
+    case cmd::kFileOpen:
+    case cmd::kFileSave:
+    case cmd::kFilePrint:
+    case cmd::kFilePrintPreview:
+    case cmd::kConnect:
+    case cmd::kDisconnect:
+    case cmd::kProperty:
+    case cmd::kDownload:
+    case cmd::kDelete:
+    case cmd::kRealtime:
+    case cmd::kRealtimeStop:
+    case cmd::kFileList:
+    case cmd::kDataList:
+    case cmd::kQuery:
+    case cmd::kOriginal:
+    case cmd::kSaveToExcel:
+    case cmd::kSaveToPdf:
+    case cmd::kSaveToBmp:
+    case cmd::kAbout:
+    case kButtonRead:
+    case kButtonWrite:
+    case kButtonSyncTime:
       return true;
     default:
       return false;

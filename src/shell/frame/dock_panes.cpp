@@ -50,7 +50,9 @@ DockPanes::DockPanes(QMainWindow* frame) : frame_(frame) {
   }
 }
 
-void DockPanes::setFactory(int paneId, Factory factory) { factories_.insert(paneId, std::move(factory)); }
+void DockPanes::setFactory(int paneId, Factory factory) {
+  factories_.insert(paneId, std::move(factory));
+}
 
 QWidget* DockPanes::paneWindow(int paneId) const {
   QDockWidget* dock = findPane(paneId);
@@ -91,7 +93,8 @@ void DockPanes::openPane(int paneId) {
   if (first) {
     const QSize size = dock->property("createdSize").toSize();
     const bool bottom = frame_->dockWidgetArea(dock) == Qt::BottomDockWidgetArea;
-    frame_->resizeDocks({dock}, {bottom ? size.height() : size.width()}, bottom ? Qt::Vertical : Qt::Horizontal);
+    frame_->resizeDocks({dock}, {bottom ? size.height() : size.width()},
+                        bottom ? Qt::Vertical : Qt::Horizontal);
   }
 }
 

@@ -44,7 +44,8 @@ CMainFrame::CMainFrame(AppSettings& settings, FrameOptions options)
   setObjectName("mainFrame");
   setWindowTitle("Ardeno");
   setAcceptDrops(true);
-  link_ = std::make_unique<LinkController>(linkState_, config_, *data_, settings_, *transport_, *timers_, *host_);
+  link_ =
+      std::make_unique<LinkController>(linkState_, config_, *data_, settings_, *transport_, *timers_, *host_);
   registerFamilies(*link_);
   link_->setPortLister([this] { return listPorts(); });
 
@@ -59,9 +60,8 @@ CMainFrame::CMainFrame(AppSettings& settings, FrameOptions options)
 
   chart_ = new CLoggerView(*data_, settings_, this);
   chart_->setObjectName("chartView");
-  chart_->setExchangeBusy([this] {
-    return timers_->isRunning(TimerId::Reply) || timers_->isRunning(TimerId::Download);
-  });
+  chart_->setExchangeBusy(
+      [this] { return timers_->isRunning(TimerId::Reply) || timers_->isRunning(TimerId::Download); });
   chart_->setRealtimeRunning([this] { return linkState_.realtimeActive; });
   connect(chart_, &CLoggerView::statusTextChanged, this, [this](int position, const QString& text) {
     const QList<int> ids = statusPanes_->paneIds();
@@ -98,7 +98,8 @@ void CMainFrame::createPanes() {
   panes_->setFactory(pane::kFileList, [this] {
     auto* list = new CFileListPane;
     connect(list, &CFileListPane::openRequested, this, [this](const QString& name) {
-      openLogFile(QString::fromLocal8Bit(logFilePath(settings_.dataFolder, name.toLocal8Bit().toStdString())));
+      openLogFile(
+          QString::fromLocal8Bit(logFilePath(settings_.dataFolder, name.toLocal8Bit().toStdString())));
     });
     return list;
   });
@@ -121,9 +122,11 @@ std::unique_ptr<PaneModel> CMainFrame::makePaneModel(int paneId) {
     AlderPaneActions actions;
     actions.readConfiguration = [this] { link_->readConfiguration(); };
     actions.writeConfiguration = [this] {
-      writeAlderConfiguration(*link_, static_cast<const CPropertiesPane_Alder&>(*paneModels_.at(pane::kAlder)));
+      writeAlderConfiguration(*link_,
+                              static_cast<const CPropertiesPane_Alder&>(*paneModels_.at(pane::kAlder)));
     };
-    return std::make_unique<CPropertiesPane_Alder>(config_, *data_, settings_, linkState_, std::move(actions));
+    return std::make_unique<CPropertiesPane_Alder>(config_, *data_, settings_, linkState_,
+                                                   std::move(actions));
   }
   return nullptr;
 }
@@ -136,11 +139,17 @@ CFileListPane* CMainFrame::fileListPane() {
   return qobject_cast<CFileListPane*>(panes_->paneWindow(pane::kFileList));
 }
 
-SetupPane* CMainFrame::setupPane(int paneId) { return qobject_cast<SetupPane*>(panes_->paneWindow(paneId)); }
+SetupPane* CMainFrame::setupPane(int paneId) {
+  return qobject_cast<SetupPane*>(panes_->paneWindow(paneId));
+}
 
-QStringList CMainFrame::recentFiles() const { return recent_->paths(); }
+QStringList CMainFrame::recentFiles() const {
+  return recent_->paths();
+}
 
-void CMainFrame::showPane(int paneId) { panes_->showPane(paneId, linkState_.traceEnabled); }
+void CMainFrame::showPane(int paneId) {
+  panes_->showPane(paneId, linkState_.traceEnabled);
+}
 
 void CMainFrame::reloadPane(int paneId) {
   auto model = paneModels_.find(paneId);

@@ -70,7 +70,10 @@ const std::vector<MenuSpec> kMenus = {
       {cmd::kDataList, "Data List(&A)"},
       {cmd::kQuery, "Query(&Q)"},
       {cmd::kOriginal, "Original(100%)"}}},
-    {"Operation(&O)", {{cmd::kLog, "Log(&L)\tCtrl+L"}, {cmd::kStandby, "Standby(&S)\tCtrl+S"}, {cmd::kStop, "Stop(&O)\tCtrl+O"}}},
+    {"Operation(&O)",
+     {{cmd::kLog, "Log(&L)\tCtrl+L"},
+      {cmd::kStandby, "Standby(&S)\tCtrl+S"},
+      {cmd::kStop, "Stop(&O)\tCtrl+O"}}},
     {"Options(&O)",
      {{cmd::kOptions, "Options(&O)"},
       {cmd::kConversion, "C/F Conversion(&F)\tCtrl+F"},
@@ -79,34 +82,72 @@ const std::vector<MenuSpec> kMenus = {
 };
 
 // The tool bar; 0 is a separator.
-const int kToolBar[] = {cmd::kFileOpen, cmd::kFileSave,    cmd::kFilePrint,   cmd::kFilePrintPreview, 0,
-                        cmd::kConnect,  cmd::kDisconnect,  cmd::kProperty,    cmd::kDownload,         cmd::kDelete,
-                        cmd::kRealtime, cmd::kRealtimeStop, 0,                cmd::kFileList,         cmd::kDataList,
-                        cmd::kQuery,    cmd::kOriginal,    0,                 cmd::kSaveToExcel,      cmd::kSaveToPdf,
-                        cmd::kSaveToBmp, 0,                cmd::kAbout};
+const int kToolBar[] = {cmd::kFileOpen,
+                        cmd::kFileSave,
+                        cmd::kFilePrint,
+                        cmd::kFilePrintPreview,
+                        0,
+                        cmd::kConnect,
+                        cmd::kDisconnect,
+                        cmd::kProperty,
+                        cmd::kDownload,
+                        cmd::kDelete,
+                        cmd::kRealtime,
+                        cmd::kRealtimeStop,
+                        0,
+                        cmd::kFileList,
+                        cmd::kDataList,
+                        cmd::kQuery,
+                        cmd::kOriginal,
+                        0,
+                        cmd::kSaveToExcel,
+                        cmd::kSaveToPdf,
+                        cmd::kSaveToBmp,
+                        0,
+                        cmd::kAbout};
 
 const char* toolTipOf(int id) {
   switch (id) {
-    case cmd::kFileOpen: return "Open";
-    case cmd::kFileSave: return "Save";
-    case cmd::kFilePrint: return "Print";
-    case cmd::kFilePrintPreview: return "Print Preview";
-    case cmd::kConnect: return "Connect";
-    case cmd::kDisconnect: return "Disconnect";
-    case cmd::kProperty: return "Property";
-    case cmd::kDownload: return "Download";
-    case cmd::kDelete: return "Delete";
-    case cmd::kRealtime: return "Realtime";
-    case cmd::kRealtimeStop: return "Stop";
-    case cmd::kFileList: return "File List";
-    case cmd::kDataList: return "Data List";
-    case cmd::kQuery: return "Query";
-    case cmd::kOriginal: return "Original(100%)";
-    case cmd::kSaveToExcel: return "Save To Excel";
-    case cmd::kSaveToPdf: return "Save To PDF";
-    case cmd::kSaveToBmp: return "Save To BMP";
-    case cmd::kAbout: return "About";
-    default: return "";
+    case cmd::kFileOpen:
+      return "Open";
+    case cmd::kFileSave:
+      return "Save";
+    case cmd::kFilePrint:
+      return "Print";
+    case cmd::kFilePrintPreview:
+      return "Print Preview";
+    case cmd::kConnect:
+      return "Connect";
+    case cmd::kDisconnect:
+      return "Disconnect";
+    case cmd::kProperty:
+      return "Property";
+    case cmd::kDownload:
+      return "Download";
+    case cmd::kDelete:
+      return "Delete";
+    case cmd::kRealtime:
+      return "Realtime";
+    case cmd::kRealtimeStop:
+      return "Stop";
+    case cmd::kFileList:
+      return "File List";
+    case cmd::kDataList:
+      return "Data List";
+    case cmd::kQuery:
+      return "Query";
+    case cmd::kOriginal:
+      return "Original(100%)";
+    case cmd::kSaveToExcel:
+      return "Save To Excel";
+    case cmd::kSaveToPdf:
+      return "Save To PDF";
+    case cmd::kSaveToBmp:
+      return "Save To BMP";
+    case cmd::kAbout:
+      return "About";
+    default:
+      return "";
   }
 }
 
@@ -117,7 +158,7 @@ struct Accelerator {
 };
 
 const Accelerator kAccelerators[] = {
-    {QKeySequence("Ctrl+O"), cmd::kFileOpen}, {QKeySequence("Ctrl+S"), cmd::kFileSave},
+    {QKeySequence("Ctrl+O"), cmd::kFileOpen},  {QKeySequence("Ctrl+S"), cmd::kFileSave},
     {QKeySequence("Ctrl+P"), cmd::kFilePrint}, {QKeySequence("F1"), cmd::kHelpKey},
     {QKeySequence("Shift+F1"), cmd::kHelpKey},
 };
@@ -135,8 +176,10 @@ void CMainFrame::defineCommands() {
   commands_[cmd::kPort] = {[&link] { return link.canChoosePort(); }, [this] { showPortDialog(); }};
   commands_[cmd::kDownload] = {[&link] { return link.canDownload(); }, [&link] { link.download(); }};
   commands_[cmd::kDelete] = {[&link] { return link.canDelete(); }, [&link] { link.deleteLogs(); }};
-  commands_[cmd::kDownloadManual] = {[&link] { return link.canDownloadManual(); }, [&link] { link.downloadManual(); }};
-  commands_[cmd::kDeleteManual] = {[&link] { return link.canDeleteManual(); }, [&link] { link.deleteManual(); }};
+  commands_[cmd::kDownloadManual] = {[&link] { return link.canDownloadManual(); },
+                                     [&link] { link.downloadManual(); }};
+  commands_[cmd::kDeleteManual] = {[&link] { return link.canDeleteManual(); },
+                                   [&link] { link.deleteManual(); }};
   commands_[cmd::kProperty] = {[&link] { return link.canProperty(); }, [&link] { link.property(); }};
 
   commands_[cmd::kFileList] = {always, [this] {
@@ -144,19 +187,22 @@ void CMainFrame::defineCommands() {
                                  refreshFileList();
                                }};
   commands_[cmd::kOriginal] = {samplesNotRealtime, [this] {
-                                 if (chart_->reloadCurrentFile()) setDocumentTitle(QString::fromLocal8Bit(data_->currentFileName));
+                                 if (chart_->reloadCurrentFile())
+                                   setDocumentTitle(QString::fromLocal8Bit(data_->currentFileName));
                                }};
   commands_[cmd::kFilePrint] = {hasSamples, [this] { chart_->print(); }};
   commands_[cmd::kFilePrintPreview] = {hasSamples, [this] { chart_->printPreview(); }};
   commands_[cmd::kFilePrintSetup] = {always, [this] { chart_->printerSetup(); }};
   commands_[cmd::kSaveToBmp] = {hasSamples, [this] { chart_->saveToBmp(); }};
   commands_[cmd::kOptions] = {always, [this] { showOptions(); }};
-  commands_[cmd::kConversion] = {[this] { return conversionEnabled(*data_); }, [this] {
-                                   convertToFahrenheit(*data_, settings_);
-                                   saveConvertedLog(SaveContext{*data_, settings_, *host_, linkState_.progressText,
-                                                                linkState_.traceEnabled});
-                                   redrawChart(ChartTitle::FileName);
-                                 }};
+  commands_[cmd::kConversion] = {
+      [this] { return conversionEnabled(*data_); },
+      [this] {
+        convertToFahrenheit(*data_, settings_);
+        saveConvertedLog(
+            SaveContext{*data_, settings_, *host_, linkState_.progressText, linkState_.traceEnabled});
+        redrawChart(ChartTitle::FileName);
+      }};
   commands_[cmd::kSerialTrace] = {always, [this] { toggleTrace(); }};
   commands_[cmd::kHelp] = {always, [this] { openHelp(); }};
   commands_[cmd::kHelpKey] = commands_[cmd::kHelp];
@@ -267,8 +313,8 @@ void CMainFrame::toggleTrace() {
 }
 
 void CMainFrame::openFileDialog() {
-  const QString path = QFileDialog::getOpenFileName(this, "Open", QString::fromLocal8Bit(logFolder(settings_.dataFolder)),
-                                                    "Ardeno Files (*.ardx)");
+  const QString path = QFileDialog::getOpenFileName(
+      this, "Open", QString::fromLocal8Bit(logFolder(settings_.dataFolder)), "Ardeno Files (*.ardx)");
   if (!path.isEmpty()) openLogFile(path);
 }
 
@@ -312,7 +358,8 @@ void CMainFrame::showPortDialog() {
 }
 
 void CMainFrame::openHelp() {
-  QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromLocal8Bit(settings_.dataFolder) + "ardeno_en.chm"));
+  QDesktopServices::openUrl(
+      QUrl::fromLocalFile(QString::fromLocal8Bit(settings_.dataFolder) + "ardeno_en.chm"));
 }
 
 }  // namespace ardeno

@@ -8,11 +8,15 @@
 
 namespace ardeno {
 
-QString fromCore(std::string_view text) { return QString::fromLatin1(text.data(), qsizetype(text.size())); }
+QString fromCore(std::string_view text) {
+  return QString::fromLatin1(text.data(), qsizetype(text.size()));
+}
 
 namespace {
 
-QString plainLines(std::string_view text) { return fromCore(text).replace("\r\n", "\n"); }
+QString plainLines(std::string_view text) {
+  return fromCore(text).replace("\r\n", "\n");
+}
 
 QMessageBox::Icon boxIcon(MessageIcon icon) {
   switch (icon) {
@@ -50,8 +54,8 @@ void QtHost::updateMessageDialog(std::string_view text, bool enableButtons) {
 }
 
 bool QtHost::askYesNo(std::string_view text, std::string_view caption) {
-  QMessageBox box(QMessageBox::Question, fromCore(caption), plainLines(text), QMessageBox::Yes | QMessageBox::No,
-                  frame_);
+  QMessageBox box(QMessageBox::Question, fromCore(caption), plainLines(text),
+                  QMessageBox::Yes | QMessageBox::No, frame_);
   box.setObjectName("hostQuestionBox");
   return box.exec() == QMessageBox::Yes;
 }
@@ -80,20 +84,36 @@ void QtHost::showProgress(std::string_view text) {
   progress->show();
 }
 
-void QtHost::hideProgress() { frame_->progressDialog()->hide(); }
+void QtHost::hideProgress() {
+  frame_->progressDialog()->hide();
+}
 
-void QtHost::hideAllPanes() { frame_->hideAllPanes(); }
+void QtHost::hideAllPanes() {
+  frame_->hideAllPanes();
+}
 
-void QtHost::showPane(int paneId) { frame_->showPane(paneId); }
+void QtHost::showPane(int paneId) {
+  frame_->showPane(paneId);
+}
 
-void QtHost::reloadPane(int paneId) { frame_->reloadPane(paneId); }
+void QtHost::reloadPane(int paneId) {
+  frame_->reloadPane(paneId);
+}
 
-void QtHost::redrawChart(ChartTitle title) { frame_->redrawChart(title); }
+void QtHost::redrawChart(ChartTitle title) {
+  frame_->redrawChart(title);
+}
 
-void QtHost::refreshFileList() { frame_->refreshFileList(); }
+void QtHost::refreshFileList() {
+  frame_->refreshFileList();
+}
 
-void QtHost::setStatusText(int statusPane, std::string_view text) { frame_->setStatusText(statusPane, fromCore(text)); }
+void QtHost::setStatusText(int statusPane, std::string_view text) {
+  frame_->setStatusText(statusPane, fromCore(text));
+}
 
-void QtHost::traceFrame(std::span<const std::uint8_t> bytes, bool sent) { frame_->traceFrame(bytes, sent); }
+void QtHost::traceFrame(std::span<const std::uint8_t> bytes, bool sent) {
+  frame_->traceFrame(bytes, sent);
+}
 
 }  // namespace ardeno

@@ -11,11 +11,17 @@ QtTimers::QtTimers(QObject* parent) : QObject(parent) {
   }
 }
 
-void QtTimers::start(TimerId id, int periodMs) { timer(id).start(periodMs); }
+void QtTimers::start(TimerId id, int periodMs) {
+  timer(id).start(periodMs);
+}
 
-void QtTimers::stop(TimerId id) { timer(id).stop(); }
+void QtTimers::stop(TimerId id) {
+  timer(id).stop();
+}
 
-bool QtTimers::isRunning(TimerId id) const { return timer(id).isActive(); }
+bool QtTimers::isRunning(TimerId id) const {
+  return timer(id).isActive();
+}
 
 void QtEventPoster::post(std::function<void()> fn) {
   QMetaObject::invokeMethod(this, std::move(fn), Qt::QueuedConnection);

@@ -5,11 +5,11 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include "shell/dialogs/msg_dlg.h"
 #include "shell/dialogs/small_dialogs.h"
@@ -36,7 +36,8 @@ CFileListPane::CFileListPane(QWidget* parent) : QWidget(parent), tree_(new QTree
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(tree_);
-  connect(tree_, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) { onDoubleClick(item); });
+  connect(tree_, &QTreeWidget::itemDoubleClicked, this,
+          [this](QTreeWidgetItem* item) { onDoubleClick(item); });
   connect(tree_, &QTreeWidget::customContextMenuRequested, this, &CFileListPane::onContextMenu);
 }
 
@@ -48,7 +49,8 @@ void CFileListPane::refresh() {
   root->setFont(0, bold);
   root->setIcon(0, style()->standardIcon(QStyle::SP_DirHomeIcon));
   const QStringList names =
-      QDir(logFolder_).entryList(QStringList{"*_*.ardx"}, QDir::Files | QDir::Hidden | QDir::System, QDir::NoSort);
+      QDir(logFolder_)
+          .entryList(QStringList{"*_*.ardx"}, QDir::Files | QDir::Hidden | QDir::System, QDir::NoSort);
   for (const LogFileGroup& group : groupLogFiles(names)) {
     auto* groupItem = new QTreeWidgetItem(root, QStringList{group.prefix});
     groupItem->setIcon(0, style()->standardIcon(QStyle::SP_DirIcon));

@@ -17,9 +17,13 @@ QList<LogFileGroup> groupLogFiles(QStringList names) {
   return groups;
 }
 
-bool isLogFileText(const QString& text) { return text.size() > 7 && text.indexOf('_') > 0; }
+bool isLogFileText(const QString& text) {
+  return text.size() > 7 && text.indexOf('_') > 0;
+}
 
-bool isContextMenuTarget(const QString& text) { return text.indexOf("ardx") > 0; }
+bool isContextMenuTarget(const QString& text) {
+  return text.indexOf("ardx") > 0;
+}
 
 bool isValidNewLogName(const QString& name) {
   // A separator or ".." would move the file out of the log folder.

@@ -12,14 +12,17 @@ namespace ardeno {
 
 namespace {
 
-QString fromRaw(const std::string& text) { return QString::fromLatin1(text.data(), qsizetype(text.size())); }
+QString fromRaw(const std::string& text) {
+  return QString::fromLatin1(text.data(), qsizetype(text.size()));
+}
 
 // Creates the editor that fits the item's kind and hands a finished edit back to the grid.
 class ValueDelegate : public QStyledItemDelegate {
  public:
   explicit ValueDelegate(PropertyGrid* grid) : QStyledItemDelegate(grid), grid_(grid) {}
 
-  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override {
+  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&,
+                        const QModelIndex& index) const override {
     const PaneItem* item = paneItem(index);
     if (item == nullptr || item->readOnly) return nullptr;
     if (item->kind == PaneItemKind::List) {
@@ -124,7 +127,8 @@ void PropertyGrid::refresh() {
     QTreeWidgetItem* categoryRow = tree_->topLevelItem(c);
     const PaneCategory& category = model_->categories()[size_t(c)];
     categoryRow->setHidden(category.hidden);
-    for (int i = 0; i < categoryRow->childCount(); ++i) update(categoryRow->child(i), category.items[size_t(i)]);
+    for (int i = 0; i < categoryRow->childCount(); ++i)
+      update(categoryRow->child(i), category.items[size_t(i)]);
   }
   showDescription(tree_->currentItem());
 }
@@ -207,8 +211,9 @@ void PropertyGrid::showDescription(QTreeWidgetItem* current) {
     description_->setText(QString("<b>%1</b>").arg(current->text(0).toHtmlEscaped()));
     return;
   }
-  description_->setText(QString("<b>%1</b><br>%2")
-                            .arg(fromRaw(item->caption).toHtmlEscaped(), fromRaw(item->description).toHtmlEscaped()));
+  description_->setText(
+      QString("<b>%1</b><br>%2")
+          .arg(fromRaw(item->caption).toHtmlEscaped(), fromRaw(item->description).toHtmlEscaped()));
 }
 
 void PropertyGrid::setDescriptionHeight(int pixels) {

@@ -56,9 +56,10 @@ void CSerialTracePane::trace(std::span<const std::uint8_t> bytes, bool received)
     list_->insertRow(row);
     if (r == 0) {
       const QTime now = clock_();
-      list_->setItem(row, 0, cell(QString::asprintf("%02d:%02d:%02d %03d", now.hour(), now.minute(), now.second(),
-                                                    now.msec()),
-                                  received));
+      list_->setItem(
+          row, 0,
+          cell(QString::asprintf("%02d:%02d:%02d %03d", now.hour(), now.minute(), now.second(), now.msec()),
+               received));
       list_->setItem(row, 1, cell(received ? "Read" : "Write", received));
       list_->setItem(row, 2, cell(QString::number(bytes.size()), received));
     } else {

@@ -14,7 +14,8 @@ constexpr int kGridTop = 39;
 constexpr int kBottomMargin = 5;
 }  // namespace
 
-SetupPane::SetupPane(PaneModel* model, QWidget* parent) : QWidget(parent), model_(model), grid_(new PropertyGrid(this)) {
+SetupPane::SetupPane(PaneModel* model, QWidget* parent)
+    : QWidget(parent), model_(model), grid_(new PropertyGrid(this)) {
   setObjectName(QString("setupPane%1").arg(model->paneId()));
   for (const PaneButton& spec : model->buttons()) {
     auto* button = new QToolButton(this);
