@@ -133,9 +133,19 @@ void LinkController::onPortError() {
   }
 }
 
+void LinkController::stopPendingRequest() {
+  timers_.stop(TimerId::Reply);
+  timers_.stop(TimerId::Download);
+  link_.expectedReply = 0;
+  host_.hideProgress();
+}
+
 void LinkController::onPortLost() {
   transport_.requestStop();
   link_.connected = false;
+  // The pending request can no longer be answered; left armed, its time-out would start a
+  // connect search on a port that is gone and follow the unplugged message with a second one.
+  stopPendingRequest();
   if (link_.realtimeActive && realtime_.stop != nullptr) realtime_.stop(*this);
   host_.showMessage(text::kCableUnplugged, MessageIcon::Error);
 }
@@ -472,10 +482,7 @@ void LinkController::disconnect() {
   link_.syncPhase = 0;
   // A request still waiting for its reply would otherwise time out later and start a connect
   // search of its own on the port the user just let go.
-  timers_.stop(TimerId::Reply);
-  timers_.stop(TimerId::Download);
-  link_.expectedReply = 0;
-  host_.hideProgress();
+  stopPendingRequest();
   transport_.close();
   link_.connected = false;
 }

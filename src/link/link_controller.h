@@ -154,6 +154,7 @@ class LinkController : public TransportListener {
  private:
   bool identify(std::size_t count);
   void onPortLost();
+  void stopPendingRequest();
   void applyIdentity(std::span<const std::uint8_t> reply);
   void startIdentify(bool resetRateFlags);
   void onReplyTimeout();

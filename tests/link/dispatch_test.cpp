@@ -111,6 +111,18 @@ TEST_F(Dispatch, SeventeenBytesAfterIdentificationIsAPortError) {
   }
 }
 
+TEST_F(Dispatch, PortErrorWhileARequestIsPendingEndsThatRequest) {
+  connectedAs(1);
+  controller.readConfiguration();
+  const std::size_t opensBefore = transport.opens.size();
+  transport.failPort();
+  clock.advance(20000);
+  EXPECT_THAT(host.messageTexts(), ElementsAre(text::kCableUnplugged))
+      << "no connect search and no second message after the cable was pulled";
+  EXPECT_EQ(transport.opens.size(), opensBefore);
+  EXPECT_EQ(link.expectedReply, 0);
+}
+
 TEST_F(Dispatch, TypesWithoutHandlerIgnoreRepliesOrReportAnUnknownType) {
   for (int ignored : {8, 10, 13}) {
     connectedAs(ignored);
