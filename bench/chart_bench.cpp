@@ -83,8 +83,13 @@ void BM_FullRedrawSharedAxisPlain(benchmark::State& state) {
   redraw(state, ardeno::kLayoutShared, ardeno::chart::CurvePath::Plain);
 }
 
-BENCHMARK(BM_FullRedrawSharedAxis)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_FullRedrawChannelBands)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_FullRedrawSharedAxisPlain)->Unit(benchmark::kMillisecond)->Iterations(3);
+// Qt hands parts of large fills and blends to worker threads, so the CPU column counts the whole
+// process; on a busy machine the wall-clock column also counts waiting for a core.
+BENCHMARK(BM_FullRedrawSharedAxis)->Unit(benchmark::kMillisecond)->MinTime(2.0)->MeasureProcessCPUTime();
+BENCHMARK(BM_FullRedrawChannelBands)->Unit(benchmark::kMillisecond)->MinTime(2.0)->MeasureProcessCPUTime();
+BENCHMARK(BM_FullRedrawSharedAxisPlain)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->MeasureProcessCPUTime();
 
 }  // namespace

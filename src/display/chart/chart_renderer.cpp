@@ -15,6 +15,18 @@ namespace ardeno::chart {
 
 namespace {
 
+// Point and time buffers kept between redraws: a full log needs megabytes of them, and the chart is
+// redrawn at mouse speed.
+std::vector<QPoint>& scratchPoints() {
+  thread_local std::vector<QPoint> points;
+  return points;
+}
+
+std::vector<std::time_t>& scratchSeconds() {
+  thread_local std::vector<std::time_t> seconds;
+  return seconds;
+}
+
 // Keeps a point of a wild value (a hostile file, a broken sensor) representable as a pixel.
 int toPixel(double coordinate) {
   if (std::isnan(coordinate)) return 0;
@@ -68,9 +80,10 @@ std::vector<std::pair<QString, QString>> indexTimeLabels(const LogDataSet& data)
 }
 
 // Evenly spaced by index from the plot's left edge; y from the axis range over the plot height.
-std::vector<QPoint> indexCurvePoints(const LogDataSet& data, const Geometry& g, const PlotFrame& plot,
-                                     std::size_t channel, int axisTop, int axisBottom) {
-  std::vector<QPoint> points;
+const std::vector<QPoint>& indexCurvePoints(const LogDataSet& data, const Geometry& g, const PlotFrame& plot,
+                                            std::size_t channel, int axisTop, int axisBottom) {
+  std::vector<QPoint>& points = scratchPoints();
+  points.clear();
   const std::uint32_t n = data.sampleCount;
   if (n < 2 || axisTop == axisBottom) return points;
   points.reserve(n);
@@ -126,7 +139,7 @@ PlotRect drawSharedAxisChart(QPainter& painter, const LogDataSet& data, const Ge
   std::vector<QPoint> lastPoints(kMaxChannels);
   for (std::size_t j = 0; j < data.channelCount && j < kMaxChannels; ++j) {
     if (!data.channelShown[j]) continue;
-    const std::vector<QPoint> points = indexCurvePoints(data, g, plot, j, data.axisTop, data.axisBottom);
+    const std::vector<QPoint>& points = indexCurvePoints(data, g, plot, j, data.axisTop, data.axisBottom);
     curves.draw(points, kChannelColours[j], g.penWidth(2));
     if (!points.empty()) lastPoints[j] = points.back();
   }
@@ -190,7 +203,8 @@ PlotRect drawChannelBands(QPainter& painter, const LogDataSet& data, const Geome
   const double u = bandHeight / 7.5;
   const double labelFont = (data.channelCount == 1 || m == 1) ? g.rowHeight / 1.5 : g.rowHeight / (m - 0.5);
 
-  std::vector<std::time_t> seconds(data.sampleCount);
+  std::vector<std::time_t>& seconds = scratchSeconds();
+  seconds.resize(data.sampleCount);
   StampClock clock;
   for (std::uint32_t i = 0; i < data.sampleCount; ++i) seconds[i] = clock.seconds(data.timeStamps[i]);
   const std::time_t first = seconds.front();
@@ -217,8 +231,8 @@ PlotRect drawChannelBands(QPainter& painter, const LogDataSet& data, const Geome
     const int axisTop = data.channelAxisTop[channel];
     const int axisBottom = data.channelAxisBottom[channel];
     if (data.sampleCount < 2 || span <= 0 || axisTop == axisBottom) continue;
-    std::vector<QPoint> points;
-    points.reserve(data.sampleCount);
+    std::vector<QPoint>& points = scratchPoints();
+    points.clear();
     const double plotHeight = plot.yb - plot.yt;
     const double range = static_cast<double>(axisTop) - axisBottom;
     for (std::uint32_t i = 0; i < data.sampleCount; ++i) {

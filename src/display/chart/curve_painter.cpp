@@ -32,10 +32,20 @@ void collectColumnSpanLines(const std::vector<QPoint>& points, std::vector<QLine
   }
 }
 
+QImage& sharedLayer() {
+  thread_local QImage layer;
+  return layer;
+}
+
+std::vector<QLine>& sharedLines() {
+  thread_local std::vector<QLine> lines;
+  return lines;
+}
+
 }  // namespace
 
 CurvePainter::CurvePainter(QPainter& target, const QRect& area, CurvePath path)
-    : target_(target), area_(area), path_(path) {}
+    : target_(target), area_(area), path_(path), layer_(sharedLayer()), lines_(sharedLines()) {}
 
 void CurvePainter::draw(const std::vector<QPoint>& points, QRgb colour, int penWidth) {
   if (points.size() < 2 || area_.isEmpty()) return;

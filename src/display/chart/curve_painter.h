@@ -29,8 +29,10 @@ class CurvePainter {
   QPainter& target_;
   QRect area_;
   CurvePath path_;
-  QImage layer_;
-  std::vector<QLine> lines_;
+  // Kept between redraws of one thread: the chart is redrawn at mouse speed and fresh buffers of
+  // picture size would cost more than the drawing.
+  QImage& layer_;
+  std::vector<QLine>& lines_;
 };
 
 }  // namespace ardeno::chart
