@@ -78,6 +78,10 @@ CMainFrame::CMainFrame(AppSettings& settings, FrameOptions options)
 
 CMainFrame::~CMainFrame() {
   commandUpdate_->stop();
+  // The pane windows and the chart refer to the pane models and the data set, which are members
+  // and go before the window's children would.
+  qDeleteAll(findChildren<QDockWidget*>());
+  delete chart_;
   // The reader must stop before the controller it reports to goes away.
   transport_->requestStop();
   transport_->close();

@@ -220,6 +220,10 @@ QAction* CMainFrame::addAction(int id, const QString& text) {
   action->setObjectName(QString("command%1").arg(id));
   action->setData(id);
   action->setIcon(commandIcon(id));
+  // The message area of the status bar shows what a command does while the mouse is on it.
+  QString tip = text.section('\t', 0, 0);
+  tip.remove('&');
+  action->setStatusTip(tip);
   if (const char* tip = toolTipOf(id); *tip != '\0') action->setToolTip(tip);
   connect(action, &QAction::triggered, this, [this, id] { runCommand(id); });
   actions_.insert(id, action);

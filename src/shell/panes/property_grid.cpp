@@ -99,6 +99,11 @@ PropertyGrid::PropertyGrid(QWidget* parent)
   });
 }
 
+PropertyGrid::~PropertyGrid() {
+  // The model may outlive the grid; it must not call back into it.
+  if (model_ != nullptr) model_->setChangedCallback(nullptr);
+}
+
 void PropertyGrid::setModel(PaneModel* model) {
   if (model_ != nullptr) model_->setChangedCallback(nullptr);
   model_ = model;

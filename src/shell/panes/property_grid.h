@@ -17,6 +17,7 @@ class PropertyGrid : public QWidget {
   Q_OBJECT
  public:
   explicit PropertyGrid(QWidget* parent = nullptr);
+  ~PropertyGrid() override;
 
   void setModel(PaneModel* model);
   PaneModel* model() const { return model_; }
