@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -83,6 +85,16 @@ class MainFrameTest : public ::testing::Test {
     ASSERT_TRUE(waitUntil([&] { return frame->linkState().connected; }));
     ASSERT_TRUE(waitUntil([&] { return itemValue(alder_item::kSerial) == "SIM0000001"; }));
     ASSERT_TRUE(waitUntil([&] { return frame->linkState().expectedReply == 0; }));
+  }
+
+  // Connect, Download (automatic logs) and wait for the saved log.
+  void downloadLog() {
+    connectLogger();
+    onNextModal<CDownModeDlg>(
+        [](CDownModeDlg* dialog) { dialog->findChild<QPushButton*>("auto1036")->click(); });
+    ASSERT_TRUE(frame->runCommand(cmd::kDownload));
+    ASSERT_TRUE(waitUntil([&] { return messageText().endsWith("Success."); }, 30000))
+        << messageText().toStdString();
   }
 
   QTemporaryDir home;
@@ -241,6 +253,30 @@ TEST_F(MainFrameTest, DownloadSavesALogThatIsListedAndDrawn) {
   // CI keeps a picture of the finished window (run under Xvfb) as an artefact.
   const QString screenshot = qEnvironmentVariable("ARDENO_SCREENSHOT");
   if (!screenshot.isEmpty()) EXPECT_TRUE(frame->grab().save(screenshot));
+}
+
+TEST_F(MainFrameTest, SaveAsAndConversionWriteNewFilesBesideTheDownload) {
+  downloadLog();
+  test::closeAllDialogs();
+  const std::string downloaded = frame->data().currentFilePath;
+
+  const QString copy = home.filePath("copy_1");
+  onNextModal<QFileDialog>([&copy](QFileDialog* dialog) {
+    dialog->findChild<QLineEdit*>("fileNameEdit")->setText(copy);
+    static_cast<QDialog*>(dialog)->accept();
+  });
+  ASSERT_TRUE(frame->runCommand(cmd::kFileSave));
+  EXPECT_TRUE(QFile::exists(copy + ".ardx"));
+  EXPECT_EQ(frame->windowTitle(), "copy_1.ardx - Ardeno");
+  EXPECT_EQ(frame->data().currentFilePath, downloaded) << "Original still reads the downloaded file";
+
+  ASSERT_TRUE(enabled(cmd::kConversion));
+  ASSERT_TRUE(frame->runCommand(cmd::kConversion));
+  const QString converted = QString::fromStdString(frame->data().currentFileName);
+  EXPECT_TRUE(converted.endsWith("_C.ardx")) << converted.toStdString();
+  EXPECT_TRUE(QFile::exists(home.filePath("Logfiles/" + converted)));
+  EXPECT_TRUE(QFile::exists(QString::fromStdString(downloaded)));
+  EXPECT_FALSE(enabled(cmd::kConversion)) << "a converted log is not converted twice";
 }
 
 TEST_F(MainFrameTest, PortDialogOffersTheFoundPortsAndPicksTheNextConnect) {
