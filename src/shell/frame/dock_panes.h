@@ -24,6 +24,8 @@ class DockPanes {
   QList<int> paneIds() const { return order_; }
   QList<int> visiblePaneIds() const;
 
+  // Makes the pane's window without showing the pane.
+  void ensureWindow(int paneId) { attachWindow(paneId); }
   void showPane(int paneId, bool traceEnabled);
   void openPane(int paneId);  // shows it, leaving the others as they are
   void closePane(int paneId);

@@ -175,7 +175,8 @@ void CMainFrame::setStatusText(int statusPane, const QString& text) {
 
 void CMainFrame::traceFrame(std::span<const std::uint8_t> bytes, bool sent) {
   if (!linkState_.traceEnabled) return;
-  panes_->openPane(pane::kSerialTrace);
+  // A trace pane the user closed keeps collecting rows; Serial Trace or Property shows it again.
+  panes_->ensureWindow(pane::kSerialTrace);
   tracePane()->trace(bytes, !sent);
 }
 
