@@ -2,6 +2,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QMessageBox>
+#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QProcess>
 #include <QTest>
@@ -107,6 +108,17 @@ TEST_F(ViewOutputTest, PrintedPageIsLandscapeWithTheChart) {
   };
   EXPECT_TRUE(hasColourLike(qRgb(62, 62, 252))) << "blue curve of channel 1";
   EXPECT_TRUE(hasColourLike(qRgb(252, 62, 62))) << "red curve of channel 2";
+}
+
+TEST_F(ViewOutputTest, PrintPreviewShowsTheChartOnALandscapePage) {
+  bool previewShown = false;
+  test::onNextModal<QPrintPreviewDialog>([&previewShown](QPrintPreviewDialog* preview) {
+    previewShown = true;
+    preview->reject();
+  });
+  view_->printPreview();
+  EXPECT_TRUE(previewShown);
+  EXPECT_EQ(view_->printer().pageLayout().orientation(), QPageLayout::Landscape);
 }
 
 }  // namespace
