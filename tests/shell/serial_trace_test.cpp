@@ -43,7 +43,7 @@ TEST_F(SerialTraceTest, ColumnsAreTimeTypeTotalAndThirtyTwoBytes) {
   EXPECT_EQ(list->horizontalHeaderItem(2)->text(), "Total");
   EXPECT_EQ(list->horizontalHeaderItem(3)->text(), "1");
   EXPECT_EQ(list->horizontalHeaderItem(34)->text(), "32");
-  EXPECT_EQ(list->columnWidth(0), 80);
+  EXPECT_GE(list->columnWidth(0), 80);
   EXPECT_EQ(list->columnWidth(34), 32);
 }
 

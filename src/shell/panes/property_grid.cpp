@@ -163,6 +163,7 @@ void PropertyGrid::rebuild() {
     // A category opens once its last item is in place.
     categoryRow->setExpanded(true);
   }
+  tree_->resizeColumnToContents(0);
   showDescription(tree_->currentItem());
 }
 

@@ -3,6 +3,8 @@
 #include <QHeaderView>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace ardeno {
 
 namespace {
@@ -29,7 +31,8 @@ CSerialTracePane::CSerialTracePane(QWidget* parent) : QWidget(parent), list_(new
   for (int i = 1; i <= kBytesPerRow; ++i) titles << QString::number(i);
   list_->setColumnCount(int(titles.size()));
   list_->setHorizontalHeaderLabels(titles);
-  list_->setColumnWidth(0, 80);
+  // 80 pixels unless the font needs more for a whole time stamp.
+  list_->setColumnWidth(0, std::max(80, fontMetrics().horizontalAdvance("00:00:00 000") + 12));
   list_->setColumnWidth(1, 60);
   list_->setColumnWidth(2, 60);
   for (int c = kFirstByteColumn; c < kFirstByteColumn + kBytesPerRow; ++c) list_->setColumnWidth(c, 32);
