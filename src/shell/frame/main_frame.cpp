@@ -1,15 +1,11 @@
 #include "shell/frame/main_frame.h"
 
 #include <QCloseEvent>
-#include <QDesktopServices>
+#include <QDockWidget>
 #include <QDragEnterEvent>
-#include <QFileDialog>
-#include <QFileInfo>
-#include <QMenuBar>
 #include <QMimeData>
 #include <QSettings>
 #include <QStatusBar>
-#include <QToolBar>
 #include <QUrl>
 
 #include "families/alder/alder_family.h"

@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QMainWindow>
 #include <QMap>
-#include <QPointer>
 #include <QTimer>
 #include <functional>
 #include <map>
@@ -111,7 +110,6 @@ class CMainFrame : public QMainWindow {
   void showOptions();
   void showPortDialog();
   void openHelp();
-  void showDataFolderChanged();
 
   AppSettings& settings_;
   FrameOptions options_;

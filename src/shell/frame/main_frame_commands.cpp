@@ -2,6 +2,7 @@
 // what it runs.
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMenuBar>
 #include <QToolBar>
 #include <QUrl>
