@@ -252,7 +252,9 @@ TEST_F(MainFrameTest, DownloadSavesALogThatIsListedAndDrawn) {
 
   // CI keeps a picture of the finished window (run under Xvfb) as an artefact.
   const QString screenshot = qEnvironmentVariable("ARDENO_SCREENSHOT");
-  if (!screenshot.isEmpty()) EXPECT_TRUE(frame->grab().save(screenshot));
+  if (!screenshot.isEmpty()) {
+    EXPECT_TRUE(frame->grab().save(screenshot));
+  }
 }
 
 TEST_F(MainFrameTest, SaveAsAndConversionWriteNewFilesBesideTheDownload) {
