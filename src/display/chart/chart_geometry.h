@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QLine>
 #include <QPainter>
 #include <QRectF>
 #include <QString>
+#include <vector>
 
 #include "display/chart/chart_renderer.h"
 #include "logdata/log_data_set.h"
@@ -34,6 +36,23 @@ enum class Align { Near, Centre, Far };
 
 // Lines end on whole pixels: coordinates are truncated, never rounded.
 void drawTruncatedLine(QPainter& painter, double x1, double y1, double x2, double y2);
+
+// Lines of one pen handed to the painter together: a chart has hundreds of short ticks and grid
+// lines, and one call per line costs more than drawing them.
+class LineBatch {
+ public:
+  void add(double x1, double y1, double x2, double y2) {
+    lines_.emplace_back(static_cast<int>(x1), static_cast<int>(y1), static_cast<int>(x2),
+                        static_cast<int>(y2));
+  }
+  void draw(QPainter& painter) {
+    painter.drawLines(lines_.data(), static_cast<int>(lines_.size()));
+    lines_.clear();
+  }
+
+ private:
+  std::vector<QLine> lines_;
+};
 void drawBoxText(QPainter& painter, const QRectF& box, const QString& text, Align horizontal, Align vertical);
 
 // "YYYY-MM-DD hh:mm:ss", "hh:mm:ss" and "YYYY-MM-DD" of a 14-digit time stamp.

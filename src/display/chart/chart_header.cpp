@@ -72,16 +72,18 @@ void drawSwatches(QPainter& painter, const Geometry& g) {
 
 void drawHeaderGrid(QPainter& painter, const LogDataSet& data, const Geometry& g) {
   painter.setPen(QPen(argb(kGrid), g.penWidth(1)));
+  LineBatch lines;
   for (std::uint32_t i = 2; i <= data.channelCount + 3; ++i) {
     const double y = g.top + i * g.rowHeight;
-    drawTruncatedLine(painter, g.left, y, g.right, y);
+    lines.add(g.left, y, g.right, y);
   }
   for (int i = 0; i <= 9; ++i) {
     const double x = g.left + i * g.width / 9;
     // These three lines stop above the info row so that they do not cut through its wide cells.
     const double y1 = g.top + ((i == 1 || i == 5 || i == 8) ? 3 : 2) * g.rowHeight;
-    drawTruncatedLine(painter, x, y1, x, g.headerBottom - g.sy);
+    lines.add(x, y1, x, g.headerBottom - g.sy);
   }
+  lines.draw(painter);
 }
 
 }  // namespace

@@ -32,16 +32,17 @@ void drawPlotFrame(QPainter& painter, const Geometry& g, const PlotFrame& plot) 
                      argb(k % 2 == 0 ? kStripeEven : kStripeOdd));
   }
   painter.setPen(QPen(argb(kGrid), g.penWidth(1)));
-  for (int k = 0; k < 6; ++k)
-    drawTruncatedLine(painter, plot.xl + (k + 1) * c, plot.yt, plot.xl + (k + 1) * c, plot.yb);
+  LineBatch lines;
+  for (int k = 0; k < 6; ++k) lines.add(plot.xl + (k + 1) * c, plot.yt, plot.xl + (k + 1) * c, plot.yb);
   for (int j = 0; j < plot.rows; ++j) {
     const double y = plot.yt + j * plot.rowHeight;
-    drawTruncatedLine(painter, plot.xl, y, plot.xr, y);
+    lines.add(plot.xl, y, plot.xr, y);
   }
+  lines.draw(painter);
 
   painter.setPen(QPen(argb(kAxis), g.penWidth(1)));
   const double a = plot.arrowTop;
-  drawTruncatedLine(painter, plot.xl, a, plot.xl, plot.yb);
+  lines.add(plot.xl, a, plot.xl, plot.yb);
   fillPolygon(painter,
               truncatedPolygon({{plot.xl, a},
                                 {plot.xl - g.ux(6), a + g.uy(10)},
@@ -49,7 +50,7 @@ void drawPlotFrame(QPainter& painter, const Geometry& g, const PlotFrame& plot) 
                                 {plot.xl + g.ux(6), a + g.uy(10)}}),
               kAxis);
   const double xe = g.right - c / 4;
-  drawTruncatedLine(painter, plot.xl, plot.yb, xe, plot.yb);
+  lines.add(plot.xl, plot.yb, xe, plot.yb);
   fillPolygon(painter,
               truncatedPolygon({{xe, plot.yb},
                                 {xe - g.ux(10), plot.yb - g.uy(5)},
@@ -59,8 +60,9 @@ void drawPlotFrame(QPainter& painter, const Geometry& g, const PlotFrame& plot) 
 
   for (int k = 0; k <= 24; ++k) {
     const double x = plot.xl + k * c / 4;
-    drawTruncatedLine(painter, x, plot.yb, x, plot.yb + g.uy(k % 4 == 0 ? 9 : 5));
+    lines.add(x, plot.yb, x, plot.yb + g.uy(k % 4 == 0 ? 9 : 5));
   }
+  lines.draw(painter);
 }
 
 void drawValueAxis(QPainter& painter, const Geometry& g, const PlotFrame& plot, int axisTop, int axisStep,
@@ -69,10 +71,12 @@ void drawValueAxis(QPainter& painter, const Geometry& g, const PlotFrame& plot, 
   const double direction = rightAxis ? 1 : -1;
   painter.setPen(QPen(argb(kAxis), g.penWidth(1)));
   const int ticks = plot.rows * 3;
+  LineBatch lines;
   for (int k = 0; k <= ticks; ++k) {
     const double y = plot.yt + k * plot.rowHeight / 3;
-    drawTruncatedLine(painter, x, y, x + direction * g.ux(k % 3 == 0 ? 8 : 4), y);
+    lines.add(x, y, x + direction * g.ux(k % 3 == 0 ? 8 : 4), y);
   }
+  lines.draw(painter);
   painter.setPen(argb(kText));
   for (int k = 0; k <= ticks; k += 3) {
     const int row = k / 3;
