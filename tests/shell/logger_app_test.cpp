@@ -87,6 +87,13 @@ TEST_F(LoggerAppTest, StartsWithTheLogFolderAndKeepsTheChosenDataFolderAcrossARe
   EXPECT_TRUE(QDir(data + "/Logfiles").exists());
 }
 
+TEST_F(LoggerAppTest, OpensTheLogNamedOnTheCommandLine) {
+  CLoggerApp app(*qApp);
+  ASSERT_TRUE(app.initInstance(parseCommandLine({"ardeno", ARDENO_TEST_DATA "/demo_th.ardx"})));
+  EXPECT_EQ(app.frame()->windowTitle(), "demo_th.ardx - Ardeno");
+  EXPECT_EQ(app.frame()->data().sampleCount, 144u);
+}
+
 TEST_F(LoggerAppTest, DemoServesASimulatedLoggerThatConnectFinds) {
   CLoggerApp app(*qApp);
   StartOptions options;

@@ -6,10 +6,12 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
+#include <QUrl>
 
 #include <memory>
 
@@ -303,6 +305,22 @@ TEST_F(MainFrameTest, ClosingIsRefusedWhileRealtimeSamplingRuns) {
 
   frame->linkState().workState = kWorkStateIdle;
   EXPECT_TRUE(frame->close());
+}
+
+TEST_F(MainFrameTest, ALogDroppedOnTheWindowIsOpenedAndDrawn) {
+  const QString log = QStringLiteral(ARDENO_TEST_DATA "/demo_th.ardx");
+  QMimeData mime;
+  mime.setUrls({QUrl::fromLocalFile(log)});
+  QDragEnterEvent enter(QPoint(400, 300), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(frame.get(), &enter);
+  EXPECT_TRUE(enter.isAccepted());
+  QDropEvent drop(QPointF(400, 300), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(frame.get(), &drop);
+  EXPECT_EQ(frame->windowTitle(), "demo_th.ardx - Ardeno");
+  EXPECT_GT(frame->data().sampleCount, 0u);
+  EXPECT_EQ(frame->recentFiles().value(0), log);
+  EXPECT_TRUE(enabled(cmd::kOriginal));
+  EXPECT_TRUE(enabled(cmd::kFilePrintPreview));
 }
 
 TEST_F(MainFrameTest, OpeningABrokenFileKeepsTheLogAndSaysSo) {
