@@ -22,6 +22,11 @@ std::vector<QPoint>& scratchPoints() {
   return points;
 }
 
+std::vector<int>& scratchColumns() {
+  thread_local std::vector<int> columns;
+  return columns;
+}
+
 std::vector<std::time_t>& scratchSeconds() {
   thread_local std::vector<std::time_t> seconds;
   return seconds;
@@ -86,14 +91,14 @@ const std::vector<QPoint>& indexCurvePoints(const LogDataSet& data, const Geomet
   points.clear();
   const std::uint32_t n = data.sampleCount;
   if (n < 2 || axisTop == axisBottom) return points;
-  points.reserve(n);
+  points.resize(n);
   const double xStep = (g.width - g.column) / (n - 1);
   const double plotHeight = plot.yb - plot.yt;
   const double range = static_cast<double>(axisTop) - axisBottom;
   for (std::uint32_t i = 0; i < n; ++i) {
     const double v = data.sampleValues[i][channel];
-    points.emplace_back(toPixel(plot.xl + g.sx + i * xStep),
-                        toPixel(plot.yb - (v - axisBottom) / range * plotHeight));
+    points[i] =
+        QPoint(toPixel(plot.xl + g.sx + i * xStep), toPixel(plot.yb - (v - axisBottom) / range * plotHeight));
   }
   return points;
 }
@@ -211,15 +216,25 @@ PlotRect drawChannelBands(QPainter& painter, const LogDataSet& data, const Geome
   const long long span = timeAxisSpan(first, seconds.back());
   const auto timeLabels = realTimeLabels(first, span);
 
+  // Every band has the same time axis, so a sample's column is worked out once for all of them.
+  const double plotLeft = g.left + g.column / 2;
+  std::vector<int>& columns = scratchColumns();
+  columns.resize(data.sampleCount);
+  if (span > 0) {
+    for (std::uint32_t i = 0; i < data.sampleCount; ++i) {
+      columns[i] =
+          toPixel(plotLeft + g.sx + static_cast<double>(seconds[i] - first) * (g.width - g.column) / span);
+    }
+  }
+
   CurvePainter curves(painter, g.client, path);
   PlotFrame plot;
   for (int k = 0; k < m; ++k) {
     const std::size_t channel = shown[static_cast<std::size_t>(k)];
     const double bandTop = g.headerBottom + k * bandHeight + g.sy;
     painter.fillRect(QRectF(g.left, bandTop, g.width, bandHeight), argb(kBackground));
-    plot = PlotFrame{
-        g.left + g.column / 2, g.right - g.column / 2, bandTop + u, bandTop + bandHeight - 1.5 * u, 5, u,
-        bandTop + u / 2};
+    plot = PlotFrame{plotLeft, g.right - g.column / 2, bandTop + u, bandTop + bandHeight - 1.5 * u, 5,
+                     u,        bandTop + u / 2};
     drawPlotFrame(painter, g, plot);
     painter.setFont(chartFont(labelFont));
     drawValueAxis(painter, g, plot, data.channelAxisTop[channel], data.channelAxisStep[channel], false);
@@ -232,13 +247,12 @@ PlotRect drawChannelBands(QPainter& painter, const LogDataSet& data, const Geome
     const int axisBottom = data.channelAxisBottom[channel];
     if (data.sampleCount < 2 || span <= 0 || axisTop == axisBottom) continue;
     std::vector<QPoint>& points = scratchPoints();
-    points.clear();
+    points.resize(data.sampleCount);
     const double plotHeight = plot.yb - plot.yt;
     const double range = static_cast<double>(axisTop) - axisBottom;
     for (std::uint32_t i = 0; i < data.sampleCount; ++i) {
-      const double x = plot.xl + g.sx + static_cast<double>(seconds[i] - first) * (g.width - g.column) / span;
       const double v = data.sampleValues[i][channel];
-      points.emplace_back(toPixel(x), toPixel(plot.yb - (v - axisBottom) / range * plotHeight));
+      points[i] = QPoint(columns[i], toPixel(plot.yb - (v - axisBottom) / range * plotHeight));
     }
     curves.draw(points, kChannelColours[channel], g.penWidth(2));
   }

@@ -3,6 +3,7 @@
 #include <QPaintDevice>
 #include <QPen>
 #include <algorithm>
+#include <cstdlib>
 
 namespace ardeno::chart {
 
@@ -42,10 +43,39 @@ std::vector<QLine>& sharedLines() {
   return lines;
 }
 
+std::vector<QLine>& sharedSlantedLines() {
+  thread_local std::vector<QLine> lines;
+  return lines;
+}
+
 }  // namespace
 
 CurvePainter::CurvePainter(QPainter& target, const QRect& area, CurvePath path)
-    : target_(target), area_(area), path_(path), layer_(sharedLayer()), lines_(sharedLines()) {}
+    : target_(target),
+      area_(area),
+      path_(path),
+      layer_(sharedLayer()),
+      lines_(sharedLines()),
+      slanted_(sharedSlantedLines()) {}
+
+// A vertical line of a two-pixel pen covers one column left of it and one row above its upper end;
+// filling that rectangle gives the same pixels for a fraction of the cost of stroking the line.
+void CurvePainter::drawIntoLayer(QPainter& layer, const QColor& colour, int penWidth) {
+  if (path_ == CurvePath::Plain || penWidth != 2) {
+    layer.drawLines(lines_.data(), static_cast<int>(lines_.size()));
+    return;
+  }
+  slanted_.clear();
+  for (const QLine& line : lines_) {
+    if (line.x1() == line.x2() && line.y1() != line.y2()) {
+      const int top = std::min(line.y1(), line.y2());
+      layer.fillRect(QRect(line.x1() - 1, top - 1, 2, std::abs(line.dy()) + 2), colour);
+    } else {
+      slanted_.push_back(line);
+    }
+  }
+  layer.drawLines(slanted_.data(), static_cast<int>(slanted_.size()));
+}
 
 void CurvePainter::draw(const std::vector<QPoint>& points, QRgb colour, int penWidth) {
   if (points.size() < 2 || area_.isEmpty()) return;
@@ -88,7 +118,7 @@ void CurvePainter::draw(const std::vector<QPoint>& points, QRgb colour, int penW
     layer.setPen(QPen(QColor::fromRgba(colour), penWidth));
     layer.setClipRect(dirtyInLayer);
     layer.translate(-area_.topLeft());
-    layer.drawLines(lines_.data(), static_cast<int>(lines_.size()));
+    drawIntoLayer(layer, QColor::fromRgba(colour), penWidth);
   }
   target_.drawImage(dirty.topLeft(), layer_, dirtyInLayer);
 }

@@ -26,6 +26,8 @@ class CurvePainter {
   void draw(const std::vector<QPoint>& points, QRgb colour, int penWidth);
 
  private:
+  void drawIntoLayer(QPainter& layer, const QColor& colour, int penWidth);
+
   QPainter& target_;
   QRect area_;
   CurvePath path_;
@@ -33,6 +35,7 @@ class CurvePainter {
   // picture size would cost more than the drawing.
   QImage& layer_;
   std::vector<QLine>& lines_;
+  std::vector<QLine>& slanted_;
 };
 
 }  // namespace ardeno::chart
