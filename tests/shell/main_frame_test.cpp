@@ -283,6 +283,22 @@ TEST_F(MainFrameTest, SaveAsAndConversionWriteNewFilesBesideTheDownload) {
   EXPECT_FALSE(enabled(cmd::kConversion)) << "a converted log is not converted twice";
 }
 
+TEST_F(MainFrameTest, CtrlOOpensTheOpenDialogOfArdenoFiles) {
+  // "Stop(&O)\tCtrl+O" only shows the key; the accelerator table gives Ctrl+O to Open.
+  QString title;
+  QStringList filters;
+  onNextModal<QFileDialog>([&](QFileDialog* dialog) {
+    title = dialog->windowTitle();
+    filters = dialog->nameFilters();
+    dialog->reject();
+  });
+  frame->activateWindow();
+  QTest::keyClick(frame.get(), Qt::Key_O, Qt::ControlModifier);
+  EXPECT_EQ(title, "Open");
+  EXPECT_EQ(filters, QStringList{"Ardeno Files (*.ardx)"});
+  EXPECT_TRUE(frame->action(cmd::kStop)->shortcuts().isEmpty());
+}
+
 TEST_F(MainFrameTest, PortDialogOffersTheFoundPortsAndPicksTheNextConnect) {
   QString offered;
   onNextModal<CDSLCom>([&offered](CDSLCom* dialog) {
