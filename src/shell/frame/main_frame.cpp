@@ -43,7 +43,7 @@ CMainFrame::CMainFrame(AppSettings& settings, FrameOptions options)
   link_ =
       std::make_unique<LinkController>(linkState_, config_, *data_, settings_, *transport_, *timers_, *host_);
   registerFamilies(*link_);
-  link_->setPortLister([this] { return listPorts(); });
+  link_->setPortLister([this] { return listPorts([] { return discoverPorts(); }); });
 
   statusPanes_ = std::make_unique<StatusPanes>(statusBar());
   defineCommands();
@@ -84,10 +84,10 @@ CMainFrame::~CMainFrame() {
   link_.reset();
 }
 
-std::vector<PortEntry> CMainFrame::listPorts() const {
+std::vector<PortEntry> CMainFrame::listPorts(const PortLister& discover) const {
   // The demo's logger comes first so that the first Connect finds it without trying every port.
   std::vector<PortEntry> ports = options_.extraPorts;
-  for (const PortEntry& found : options_.portLister ? options_.portLister() : discoverPorts())
+  for (const PortEntry& found : options_.portLister ? options_.portLister() : discover())
     if (ports.size() < kMaxPorts) ports.push_back(found);
   return ports;
 }

@@ -100,7 +100,8 @@ class CMainFrame : public QMainWindow {
   void defineCommands();
   QAction* addAction(int id, const QString& text);
   void setDocumentTitle(const QString& name);
-  std::vector<PortEntry> listPorts() const;
+  // The extra ports, then those found by `discover` (or by the lister given in the options).
+  std::vector<PortEntry> listPorts(const PortLister& discover) const;
   std::unique_ptr<PaneModel> makePaneModel(int paneId);
 
   // Command handlers of the shell itself.

@@ -358,7 +358,8 @@ void CMainFrame::showOptions() {
 }
 
 void CMainFrame::showPortDialog() {
-  CDSLCom dialog(listPorts(), *link_, this);
+  // The dialog offers the search list without Prolific adapters and the first built-in port.
+  CDSLCom dialog(listPorts([] { return discoverDialogPorts(); }), *link_, this);
   dialog.exec();
 }
 
