@@ -128,6 +128,30 @@ TEST(ChartCurves, SingleSampleDrawsHeaderAndAxesButNoCurve) {
                          blend(chart::kAxis, picture.pixel(kWidth / 2, static_cast<int>(plot.yb) + 2)), 30));
 }
 
+// Logs that would divide by zero or overflow a pixel: all samples in one second (layout 4 has no
+// time span), a value far outside the axis and a NaN. The chart is drawn, the broken curve is not.
+TEST(ChartCurves, DegenerateLogsDrawFrameWithoutCurve) {
+  LogDataSet sameSecond = test::makeLog({{0, 1}, {{10, 12, 14}, {50, 52, 54}}, {5, 5, 5}, kLayoutPerChannel});
+  sameSecond.channelAxisTop = {20, 60};
+  sameSecond.channelAxisBottom = {0, 40};
+  sameSecond.channelAxisStep = {4, 4};
+  const QImage bands = chart::renderChartImage(sameSecond, QSize(kWidth, kHeight));
+  EXPECT_FALSE(anyPixelOf(bands, QRect(60, 100, kWidth - 120, kHeight - 110), kChannelColours[0]));
+
+  LogDataSet wild = test::makeLog({{0}, {{10, 1e30f, std::nanf(""), 12}}, {}});
+  wild.axisTop = 20;
+  wild.axisBottom = 0;
+  wild.axisStep = 2;
+  const QImage picture = chart::renderChartImage(wild, QSize(kWidth, kHeight));
+  const SharedAxisPlot plot = sharedAxisPlot(4);
+  const int y10 = static_cast<int>(plot.yb - 10 / 20.0 * plot.plotHeight);
+  const int x0 = static_cast<int>(plot.xl + 1);
+  // The first segment climbs steeply from sample 0 towards the clamped wild value.
+  EXPECT_TRUE(
+      colourNear(picture.pixel(x0, y10 - 3), blend(kChannelColours[0], picture.pixel(x0 + 6, y10 - 3)), 4))
+      << "the sane start of the curve is still drawn";
+}
+
 TEST(ChartCurves, EightChannelLogsGetStackedNameTagsForShownChannels) {
   std::vector<int> kinds(8, 0);
   std::vector<std::vector<float>> values;
