@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <sstream>
 #include <vector>
 
@@ -29,6 +30,7 @@ constexpr std::uint8_t kFolderEndMark = 0x01;
 constexpr std::size_t kMaxSettingsPathLength = 260;
 constexpr const char* kOffsetSection = "Offset";
 constexpr const char* kShowKey = "Show";
+constexpr const char* kPasswordSection = "Passwords";
 
 std::string withSlash(std::string folder) {
   if (folder.empty() || folder.back() != '/') folder += '/';
@@ -142,6 +144,13 @@ AppSettings loadSettings(const std::string& programFolder) {
     decodeSettingsRecord(record, settings);
   }
   settings.showOffset = readShowOffset(settings.dataFolder);
+  // The expected passwords are site settings: an administrator may replace the shipped defaults in
+  // section "Passwords" of config.ini; they are never written back by the program.
+  const std::string profile = settings.dataFolder + kProfileFileName;
+  if (auto value = readProfileValue(profile, kPasswordSection, "Management"); value && !value->empty())
+    settings.managementPasswordExpected = *value;
+  if (auto value = readProfileValue(profile, kPasswordSection, "Service"); value && !value->empty())
+    settings.servicePasswordExpected = *value;
   return settings;
 }
 
@@ -161,18 +170,24 @@ std::string saveSettings(const AppSettings& settings) {
   return {};
 }
 
-int readShowOffset(const std::string& dataFolder) {
+std::optional<std::string> readProfileValue(const std::string& path, const std::string& section,
+                                            const std::string& key) {
   bool inSection = false;
-  for (const std::string& line : readLines(dataFolder + kProfileFileName)) {
-    std::string section;
-    if (isSectionHeader(line, &section)) {
-      inSection = lowered(section) == lowered(kOffsetSection);
+  for (const std::string& line : readLines(path)) {
+    std::string name;
+    if (isSectionHeader(line, &name)) {
+      inSection = lowered(name) == lowered(section);
       continue;
     }
     std::string value;
-    if (inSection && lowered(keyOf(line, &value)) == lowered(kShowKey)) return profileInt(value, 1);
+    if (inSection && lowered(keyOf(line, &value)) == lowered(key)) return value;
   }
-  return 1;
+  return std::nullopt;
+}
+
+int readShowOffset(const std::string& dataFolder) {
+  const auto value = readProfileValue(dataFolder + kProfileFileName, kOffsetSection, kShowKey);
+  return value ? profileInt(*value, 1) : 1;
 }
 
 bool saveShowOffset(const AppSettings& settings) {

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "logdata/app_settings.h"
@@ -31,6 +32,10 @@ AppSettings loadSettings(const std::string& programFolder);
 // Exit: writes ardeno.ini into settings.programFolder, creating the folder. Returns the message to
 // show, empty on success.
 std::string saveSettings(const AppSettings& settings);
+
+// A "key=value" of a section of a text profile such as config.ini; section and key ignore case.
+std::optional<std::string> readProfileValue(const std::string& path, const std::string& section,
+                                            const std::string& key);
 
 // config.ini: reading "Show" of section "Offset" (default 1) and writing it, keeping other lines.
 int readShowOffset(const std::string& dataFolder);

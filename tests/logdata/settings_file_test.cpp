@@ -114,6 +114,24 @@ TEST(ProfileFile, ShowOffsetIsReadAndWrittenInItsSection) {
   EXPECT_EQ(readBytes(temp.file("config.ini")), "[Offset]\r\nShow=0\r\n");
 }
 
+TEST(ProfileFile, ExpectedPasswordsDefaultAndCanBeReplacedBySite) {
+  TempFolder temp;
+  AppSettings loaded = loadSettings(temp.folder());
+  EXPECT_EQ(loaded.managementPasswordExpected, "ZEPHY");
+  EXPECT_EQ(loaded.servicePasswordExpected, "brumel");
+
+  writeBytes(temp.file("config.ini"),
+             "[Offset]\r\nShow=1\r\n[Passwords]\r\nManagement=North7\r\nService=\r\n");
+  loaded = loadSettings(temp.folder());
+  EXPECT_EQ(loaded.managementPasswordExpected, "North7");
+  EXPECT_EQ(loaded.servicePasswordExpected, "brumel") << "an empty value keeps the default";
+
+  loaded.showOffset = 0;
+  ASSERT_TRUE(saveShowOffset(loaded));
+  EXPECT_EQ(loadSettings(temp.folder()).managementPasswordExpected, "North7")
+      << "saving an option keeps the site's passwords";
+}
+
 TEST(ProgramFolder, ArdenoHomeThenXdgConfigHome) {
   const char* savedHome = std::getenv("ARDENO_HOME");
   const char* savedXdg = std::getenv("XDG_CONFIG_HOME");
