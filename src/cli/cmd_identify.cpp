@@ -4,26 +4,13 @@
 #include <vector>
 
 #include "cli/cli_settings.h"
+#include "cli/cli_text.h"
 #include "cli/commands.h"
 #include "cli/link_runner.h"
 
 namespace ardeno::cli {
 
 namespace {
-
-// Unit and label texts are single-byte characters; Latin-1 turns each into valid UTF-8.
-std::string latin1ToUtf8(const std::string& raw) {
-  std::string out;
-  for (unsigned char c : raw) {
-    if (c < 0x80) {
-      out.push_back(static_cast<char>(c));
-    } else {
-      out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
-  }
-  return out;
-}
 
 std::string addressText(const DeviceAddress& address) {
   std::string text(address.begin(), address.end());
