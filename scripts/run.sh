@@ -2,7 +2,7 @@
 # Sets up what is missing, builds, and runs Ardeno against a simulated logger, so that everything
 # can be tried without hardware. With a display: the desktop program in demo mode (Connect, read and
 # write the setup, Download, see the chart). Without one: the same round with ardeno-sim and
-# ardeno-cli, leaving the log and its CSV export in a folder named at the end.
+# ardeno-cli, leaving the log, its CSV and a picture of its chart in a folder named at the end.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -40,8 +40,10 @@ echo "== config read";    "$cli" config read --port "$port"
 echo "== download";       "$cli" download --port "$port" | tee "$out/download.txt"
 log="$(sed -n 's/^saved: //p' "$out/download.txt")"
 csv="${log%.ardx}.csv"
-echo "== export CSV";     "$cli" export "$log" --csv "$csv"
+png="${log%.ardx}.png"
+echo "== export";         "$cli" export "$log" --csv "$csv" --png "$png"
 echo
-echo "The downloaded log and its export are in $out:"
-echo "  log: $log"
-echo "  csv: $csv"
+echo "The downloaded log and its exports are in $out:"
+echo "  log:   $log"
+echo "  csv:   $csv"
+echo "  chart: $png"
