@@ -61,27 +61,27 @@ TimeStamp stampAfter(long long seconds) {
   return stamp;
 }
 
-LogDataSet makeLog(const LogSpec& spec) {
+LogDataSet makeLog(const LogRecipe& entry) {
   LogDataSet data;
   const std::string name = "Cellar";
   std::copy(name.begin(), name.end(), data.loggerName.begin());
   const std::string serial = "AB12345678";
   std::copy(serial.begin(), serial.end(), data.serialNumber.begin());
-  data.channelCount = static_cast<std::uint32_t>(spec.kinds.size());
+  data.channelCount = static_cast<std::uint32_t>(entry.kinds.size());
   data.shownChannelCount = data.channelCount;
-  data.sampleCount = static_cast<std::uint32_t>(spec.values.front().size());
-  data.layoutMode = spec.layoutMode;
+  data.sampleCount = static_cast<std::uint32_t>(entry.values.front().size());
+  data.layoutMode = entry.layoutMode;
   const char* units[] = {"oC", "%RH", "PPM", "mBar", "Lux", "F", "I/O", "DP"};
   const char* labels[] = {"Temp(oC)", "Humi(%RH)", "PPM", "mBar", "Lux", "F", "I/O", "Dew Point"};
   float overallMax = -1e30f, overallMin = 1e30f;
-  for (std::size_t j = 0; j < spec.kinds.size(); ++j) {
-    const int kind = spec.kinds[j];
+  for (std::size_t j = 0; j < entry.kinds.size(); ++j) {
+    const int kind = entry.kinds[j];
     data.channelKind[j] = static_cast<std::int8_t>(kind);
     data.channelShown[j] = 1;
     data.channelUnit[j] = kind < 8 ? units[kind] : "Un";
     data.channelLabel[j] = kind < 8 ? labels[kind] : "Un";
     data.channelDecimals[j] = 1;
-    const auto& v = spec.values[j];
+    const auto& v = entry.values[j];
     data.channelMax[j] = *std::max_element(v.begin(), v.end());
     data.channelMin[j] = *std::min_element(v.begin(), v.end());
     double sum = 0;
@@ -92,7 +92,7 @@ LogDataSet makeLog(const LogSpec& spec) {
     for (std::size_t i = 0; i < v.size(); ++i) data.sampleValues[i][j] = v[i];
   }
   for (std::uint32_t i = 0; i < data.sampleCount; ++i) {
-    const long long t = spec.secondsFromStart.empty() ? 60LL * i : spec.secondsFromStart[i];
+    const long long t = entry.secondsFromStart.empty() ? 60LL * i : entry.secondsFromStart[i];
     data.timeStamps[i] = stampAfter(t);
   }
   data.reloadMark = data.sampleCount + 1;

@@ -16,13 +16,13 @@ TimeStamp stampAfter(long long seconds);
 
 // A log of the given channel kinds whose statistics and axes are set as the statistics pass would
 // set them for these values; the tests name every field the chart reads.
-struct LogSpec {
+struct LogRecipe {
   std::vector<int> kinds;
   std::vector<std::vector<float>> values;   // values[channel][sample]
   std::vector<long long> secondsFromStart;  // empty: one sample per minute
   int layoutMode = kLayoutShared;
 };
-LogDataSet makeLog(const LogSpec& spec);
+LogDataSet makeLog(const LogRecipe& entry);
 
 // Picture colour of `source` laid once over `background`.
 QRgb blend(QRgb source, QRgb background);

@@ -8,7 +8,7 @@ namespace ardeno {
 
 namespace {
 
-struct PaneSpec {
+struct PaneEntry {
   int id;
   const char* caption;
   int width;
@@ -16,7 +16,7 @@ struct PaneSpec {
   Qt::DockWidgetArea side;
 };
 
-const PaneSpec kPanes[] = {
+const PaneEntry kPanes[] = {
     {pane::kQuery, "Query", 330, 200, Qt::LeftDockWidgetArea},
     {pane::kDataList, "Data List", 300, 200, Qt::LeftDockWidgetArea},
     {pane::kSerialTrace, "Serial Trace", 600, 250, Qt::BottomDockWidgetArea},
@@ -38,15 +38,15 @@ const PaneSpec kPanes[] = {
 
 DockPanes::DockPanes(QMainWindow* frame) : frame_(frame) {
   frame_->setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowTabbedDocks);
-  for (const PaneSpec& spec : kPanes) {
-    auto* dock = new QDockWidget(QString::fromLatin1(spec.caption), frame_);
-    dock->setObjectName(QString("pane%1").arg(spec.id));
-    dock->setProperty("paneId", spec.id);
-    dock->setProperty("createdSize", QSize(spec.width, spec.height));
-    frame_->addDockWidget(spec.side, dock);
-    docks_.insert(spec.id, dock);
-    order_.append(spec.id);
-    if (spec.id != pane::kFileList) dock->hide();
+  for (const PaneEntry& entry : kPanes) {
+    auto* dock = new QDockWidget(QString::fromLatin1(entry.caption), frame_);
+    dock->setObjectName(QString("pane%1").arg(entry.id));
+    dock->setProperty("paneId", entry.id);
+    dock->setProperty("createdSize", QSize(entry.width, entry.height));
+    frame_->addDockWidget(entry.side, dock);
+    docks_.insert(entry.id, dock);
+    order_.append(entry.id);
+    if (entry.id != pane::kFileList) dock->hide();
   }
 }
 

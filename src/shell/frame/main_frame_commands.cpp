@@ -34,13 +34,13 @@ struct MenuItem {
   const char* text;
 };
 
-struct MenuSpec {
+struct MenuEntry {
   const char* title;
   std::vector<MenuItem> items;
 };
 
 // Texts after the tab are shown as the item's key; only the accelerator table below makes keys work.
-const std::vector<MenuSpec> kMenus = {
+const std::vector<MenuEntry> kMenus = {
     {"File(&F)",
      {{cmd::kFileOpen, "Open(&O)...\tCtrl+O"},
       {cmd::kFileSave, "Save(&S)"},
@@ -232,7 +232,7 @@ QAction* CMainFrame::addAction(int id, const QString& text) {
 }
 
 void CMainFrame::createActions() {
-  for (const MenuSpec& menu : kMenus)
+  for (const MenuEntry& menu : kMenus)
     for (const MenuItem& item : menu.items)
       if (item.id != 0 && item.id != cmd::kFileRecent) addAction(item.id, QString::fromLatin1(item.text));
   for (int id : kToolBar)
@@ -249,10 +249,10 @@ void CMainFrame::createActions() {
 }
 
 void CMainFrame::createMenus() {
-  for (const MenuSpec& spec : kMenus) {
-    QMenu* menu = menuBar()->addMenu(QString::fromLatin1(spec.title));
+  for (const MenuEntry& entry : kMenus) {
+    QMenu* menu = menuBar()->addMenu(QString::fromLatin1(entry.title));
     connect(menu, &QMenu::aboutToShow, this, &CMainFrame::updateCommandStates);
-    for (const MenuItem& item : spec.items) {
+    for (const MenuItem& item : entry.items) {
       if (item.id == 0) {
         menu->addSeparator();
       } else if (item.id == cmd::kFileRecent) {

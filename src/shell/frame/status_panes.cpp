@@ -8,7 +8,7 @@ namespace ardeno {
 
 namespace {
 
-struct PaneSpec {
+struct PaneEntry {
   int id;
   const char* text;
   int width;  // 0: stretch over the remaining width
@@ -17,7 +17,7 @@ struct PaneSpec {
 
 const QColor kDefault;
 
-const PaneSpec kPanes[] = {
+const PaneEntry kPanes[] = {
     {status::kIcon, "", 24, kDefault},
     {status::kTime, " Time", 130, kDefault},
     {137, " ---", 70, QColor(0, 0, 255)},
@@ -35,29 +35,29 @@ const PaneSpec kPanes[] = {
 
 StatusPanes::StatusPanes(QStatusBar* bar) {
   bar->setObjectName("statusBar59393");
-  for (const PaneSpec& spec : kPanes) {
-    auto* label = new QLabel(QString::fromLatin1(spec.text), bar);
-    label->setObjectName(QString("statusPane%1").arg(spec.id));
+  for (const PaneEntry& entry : kPanes) {
+    auto* label = new QLabel(QString::fromLatin1(entry.text), bar);
+    label->setObjectName(QString("statusPane%1").arg(entry.id));
     label->setFrameShape(QFrame::StyledPanel);
     label->setFrameShadow(QFrame::Sunken);
-    if (spec.colour.isValid()) {
+    if (entry.colour.isValid()) {
       QPalette palette = label->palette();
-      palette.setColor(QPalette::WindowText, spec.colour);
+      palette.setColor(QPalette::WindowText, entry.colour);
       label->setPalette(palette);
     }
-    if (spec.id == status::kIcon) {
+    if (entry.id == status::kIcon) {
       const int side = bar->style()->pixelMetric(QStyle::PM_SmallIconSize);
       label->setPixmap(bar->style()->standardIcon(QStyle::SP_DriveHDIcon).pixmap(side, side));
     }
-    if (spec.width > 0) {
-      label->setMinimumWidth(spec.width);
+    if (entry.width > 0) {
+      label->setMinimumWidth(entry.width);
       bar->addPermanentWidget(label);
     } else {
       label->setMinimumWidth(120);
       bar->addPermanentWidget(label, 1);
     }
-    panes_.insert(spec.id, label);
-    order_.append(spec.id);
+    panes_.insert(entry.id, label);
+    order_.append(entry.id);
   }
 }
 

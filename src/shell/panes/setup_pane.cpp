@@ -17,15 +17,15 @@ constexpr int kBottomMargin = 5;
 SetupPane::SetupPane(PaneModel* model, QWidget* parent)
     : QWidget(parent), model_(model), grid_(new PropertyGrid(this)) {
   setObjectName(QString("setupPane%1").arg(model->paneId()));
-  for (const PaneButton& spec : model->buttons()) {
+  for (const PaneButton& entry : model->buttons()) {
     auto* button = new QToolButton(this);
-    button->setObjectName(QString("paneButton%1").arg(spec.id));
-    button->setIcon(commandIcon(spec.id));
+    button->setObjectName(QString("paneButton%1").arg(entry.id));
+    button->setIcon(commandIcon(entry.id));
     button->setIconSize(QSize(22, 22));
     button->setAutoRaise(false);
-    button->setToolTip(QString::fromLatin1(spec.toolTip.data(), qsizetype(spec.toolTip.size())));
+    button->setToolTip(QString::fromLatin1(entry.toolTip.data(), qsizetype(entry.toolTip.size())));
     button->resize(kButtonSide, kButtonSide);
-    const int id = spec.id;
+    const int id = entry.id;
     connect(button, &QToolButton::clicked, this, [this, id] { model_->pressButton(id); });
     buttons_.insert(id, button);
   }
