@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cli/cli_settings.h"
+#include "cli/cli_text.h"
 #include "cli/commands.h"
 #include "cli/connected_logger.h"
 #include "cli/link_runner.h"
@@ -15,6 +16,7 @@
 #include "families/alder/alder_pane.h"
 #include "families/alder/alder_texts.h"
 #include "link/frame_codec.h"
+#include "logdata/log_data_set.h"
 
 namespace ardeno::cli {
 
@@ -63,10 +65,11 @@ void printJson(LinkSession& session) {
   nlohmann::ordered_json out;
   out["loggerType"] = session.link().loggerType;
   out["modelCode"] = session.link().modelCode;
-  out["name"] = fieldText(d.loggerName, 24);
-  out["serialNumber"] = fieldText(d.serialNumber, 10);
-  out["model"] = fieldText(c.modelText, 8);
-  out["firmware"] = fieldText(d.firmwareText, 5);
+  // Texts from the logger are single-byte characters; JSON must be UTF-8, so they go through Latin-1.
+  out["name"] = latin1ToUtf8(loggerNameText(d));
+  out["serialNumber"] = latin1ToUtf8(serialNumberText(d));
+  out["model"] = latin1ToUtf8(fieldText(c.modelText, 8));
+  out["firmware"] = latin1ToUtf8(firmwareTextOf(d));
   out["samplingInterval"] = c.samplingInterval;
   out["loggingInterval"] = c.loggingInterval;
   out["storedLogs"] = c.storedLogs;

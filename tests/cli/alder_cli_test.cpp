@@ -56,6 +56,15 @@ TEST(AlderCli, ConfigReadShowsThePaneAndWriteChangesTheLogger) {
   EXPECT_EQ(config["totalCapacity"], 140000);
 }
 
+TEST(AlderCli, ConfigReadAsJsonCarriesANameInTheLoggersCodePage) {
+  // "K\xFChlraum" is "Kuehlraum" with the u-umlaut as one byte, as the logger stores it.
+  SimProcess sim(simArgs(1, 4, {"name=K\xFChlraum"}));
+  ASSERT_FALSE(sim.path().empty());
+  TempFolder home;
+  const nlohmann::json config = readConfig(home.folder(), sim.path());
+  EXPECT_EQ(config["name"], "K\xC3\xBChlraum");
+}
+
 TEST(AlderCli, ConfigWriteRefusesWhatThePaneWouldRefuse) {
   SimProcess sim(simArgs(1, 5, {}));
   TempFolder home;
