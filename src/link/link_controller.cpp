@@ -489,17 +489,13 @@ void LinkController::disconnect() {
 
 // ---- Command dispatch ----------------------------------------------------------------------------
 
-void LinkController::download() {
-  link_.receivedTotal = 0;
-  data_.sampleCount = 0;
-  data_.channelShown.fill(1);
-  const int type = link_.loggerType;
-  LinkAction action = nullptr;
+// The families that route Download and Delete themselves; type 8 uses the handlers of type 7.
+// Every other type goes through the packet-protocol commands.
+FamilyHooks* LinkController::ownRoutingFamily(int type) {
   switch (type) {
     case 7:
     case 8:
-      action = family(7).download;
-      break;
+      return &family(7);
     case 2:
     case 3:
     case 4:
@@ -511,23 +507,33 @@ void LinkController::download() {
     case 18:
     case 19:
     case 21:
-      action = family(type).download;
-      break;
-    case 1:
-      switch (host_.chooseDownloadMode()) {
-        case DownloadMode::Auto:
-          action = family(1).download;
-          break;
-        case DownloadMode::Manual:
-          action = family(1).downloadManual;
-          break;
-        case DownloadMode::Exit:
-          break;
-      }
-      break;
+      return &family(type);
     default:
-      action = family(1).download;
-      break;
+      return nullptr;
+  }
+}
+
+void LinkController::download() {
+  link_.receivedTotal = 0;
+  data_.sampleCount = 0;
+  data_.channelShown.fill(1);
+  const int type = link_.loggerType;
+  LinkAction action = nullptr;
+  if (const FamilyHooks* own = ownRoutingFamily(type)) {
+    action = own->download;
+  } else if (type == 1) {
+    switch (host_.chooseDownloadMode()) {
+      case DownloadMode::Auto:
+        action = family(1).download;
+        break;
+      case DownloadMode::Manual:
+        action = family(1).downloadManual;
+        break;
+      case DownloadMode::Exit:
+        break;
+    }
+  } else {
+    action = family(1).download;
   }
   if (action != nullptr) action(*this);
 }
@@ -537,42 +543,22 @@ void LinkController::downloadManual() {
 }
 
 void LinkController::deleteLogs() {
-  const int type = link_.loggerType;
   LinkAction action = nullptr;
-  switch (type) {
-    case 7:
-    case 8:
-      action = family(7).deleteLogs;
-      break;
-    case 2:
-    case 3:
-    case 4:
-    case 5:
-    case 6:
-    case 12:
-    case 16:
-    case 17:
-    case 18:
-    case 19:
-    case 21:
-      action = family(type).deleteLogs;
-      break;
-    default:
-      if (contains(kDeleteAllModels, link_.modelCode)) {
-        if (host_.askYesNo(text::kDeleteAllQuestion, text::kDeleteCaption)) action = family(1).deleteLogs;
+  if (const FamilyHooks* own = ownRoutingFamily(link_.loggerType)) {
+    action = own->deleteLogs;
+  } else if (contains(kDeleteAllModels, link_.modelCode)) {
+    if (host_.askYesNo(text::kDeleteAllQuestion, text::kDeleteCaption)) action = family(1).deleteLogs;
+  } else {
+    switch (host_.chooseDeleteMode()) {
+      case DeleteMode::Auto:
+        action = family(1).deleteLogs;
         break;
-      }
-      switch (host_.chooseDeleteMode()) {
-        case DeleteMode::Auto:
-          action = family(1).deleteLogs;
-          break;
-        case DeleteMode::Manual:
-          action = family(1).deleteManual;
-          break;
-        case DeleteMode::Cancel:
-          break;
-      }
-      break;
+      case DeleteMode::Manual:
+        action = family(1).deleteManual;
+        break;
+      case DeleteMode::Cancel:
+        break;
+    }
   }
   if (action != nullptr) action(*this);
 }

@@ -155,6 +155,7 @@ class LinkController : public TransportListener {
   bool identify(std::size_t count);
   void onPortLost();
   void stopPendingRequest();
+  FamilyHooks* ownRoutingFamily(int type);
   void applyIdentity(std::span<const std::uint8_t> reply);
   void startIdentify(bool resetRateFlags);
   void onReplyTimeout();
