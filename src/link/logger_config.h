@@ -23,6 +23,17 @@ struct LoggerConfig {
   std::int32_t totalCapacity = 0;     // records
   std::uint8_t manualLogs = 0;
   std::array<float, 8> channelOffset{};  // in the channel's units
+
+  // Stream-download loggers (types 2 to 6 and 18).
+  std::uint8_t temperatureUnit = 1;  // 0 = Fahrenheit, any other value = Celsius
+  std::uint8_t startMode = 0;        // 0 = button, 1 = delay, 2 = time of day
+  std::int32_t startValue = 0;       // delay in seconds, or the start time of day as HHMMSS
+
+  // Types 5 and 6 answer the configuration read with one of several records; the last one seen
+  // decides the write request and the download decoder. Both values outlive a connection.
+  int configVariant = 0;  // 10, 20, 30 or 40 once a record that names one arrived
+  bool hasSamplingInterval = false;
+  std::array<std::uint16_t, 12> recordWords{};  // kept from the 100- and 101-byte records
 };
 
 }  // namespace ardeno

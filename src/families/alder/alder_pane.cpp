@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "families/common/item_text.h"
+
 namespace ardeno {
 
 namespace {
@@ -15,17 +17,8 @@ constexpr const char* kSamplingCategory = "B.Sampling";
 constexpr const char* kStorageCategory = "C.Storage";
 constexpr const char* kAlarmCategory = "Alarm Threashold";
 
-struct ItemRow {
-  const char* category;
-  int id;
-  const char* caption;
-  const char* description;
-  PaneItemKind kind;
-  bool readOnly;
-};
-
 // Display order of the pane.
-constexpr ItemRow kItems[] = {
+constexpr PaneItemRow kItems[] = {
     {kSystemCategory, kName, "Name", "", PaneItemKind::Text, false},
     {kSystemCategory, kSerial, "SN ", "", PaneItemKind::Text, true},
     {kSystemCategory, kType, "Type", "", PaneItemKind::Text, true},
@@ -53,19 +46,6 @@ constexpr ItemRow kItems[] = {
     {kOffsetCategory, kOffset[6], "CH7", "", PaneItemKind::Text, false},
     {kOffsetCategory, kOffset[7], "CH8", "", PaneItemKind::Text, false},
 };
-
-// Fixed-width text fields end at their first zero byte, as the logger pads them.
-template <std::size_t N>
-std::string fieldText(const std::array<char, N>& field, std::size_t width) {
-  const std::size_t n = std::min(width, N);
-  return std::string(field.data(), strnlen(field.data(), n));
-}
-
-std::string formatNumber(const char* format, double value) {
-  char text[64];
-  std::snprintf(text, sizeof text, format, value);
-  return text;
-}
 
 int indexOf(const int (&ids)[4], int id) {
   for (int i = 0; i < 4; ++i)
@@ -109,22 +89,7 @@ void CPropertiesPane_Alder::load(bool connected) {
 }
 
 void CPropertiesPane_Alder::build() {
-  clear();
-  PaneCategory* category = nullptr;
-  for (const ItemRow& row : kItems) {
-    if (category == nullptr || category->caption != row.category) {
-      if (category != nullptr) category->expanded = true;
-      category = &addCategory(row.category);
-    }
-    PaneItem item;
-    item.id = row.id;
-    item.caption = row.caption;
-    item.description = row.description;
-    item.kind = row.kind;
-    item.readOnly = row.readOnly;
-    addItem(*category, std::move(item));
-  }
-  category->expanded = true;
+  buildItems(kItems);
 }
 
 void CPropertiesPane_Alder::fill() {

@@ -40,7 +40,9 @@ std::string PaneModel::value(int id) const {
   return i != nullptr ? i->value : std::string();
 }
 
-long PaneModel::numberValue(int id) const { return std::strtol(value(id).c_str(), nullptr, 10); }
+long PaneModel::numberValue(int id) const {
+  return std::strtol(value(id).c_str(), nullptr, 10);
+}
 
 void PaneModel::setReadOnly(int id, bool readOnly) {
   if (PaneItem* i = findItem(id)) i->readOnly = readOnly;
@@ -48,6 +50,25 @@ void PaneModel::setReadOnly(int id, bool readOnly) {
 
 void PaneModel::setHidden(int id, bool hidden) {
   if (PaneItem* i = findItem(id)) i->hidden = hidden;
+}
+
+void PaneModel::buildItems(std::span<const PaneItemRow> rows) {
+  clear();
+  PaneCategory* category = nullptr;
+  for (const PaneItemRow& row : rows) {
+    if (category == nullptr || category->caption != row.category) {
+      if (category != nullptr) category->expanded = true;
+      category = &addCategory(row.category);
+    }
+    PaneItem item;
+    item.id = row.id;
+    item.caption = row.caption;
+    item.description = row.description;
+    item.kind = row.kind;
+    item.readOnly = row.readOnly;
+    addItem(*category, std::move(item));
+  }
+  if (category != nullptr) category->expanded = true;
 }
 
 void PaneModel::setCategoryHidden(const std::string& caption, bool hidden) {

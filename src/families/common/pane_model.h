@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,16 @@ struct PaneCategory {
   std::vector<PaneItem> items;
   bool hidden = false;
   bool expanded = false;
+};
+
+// One row of a pane's item table; a table lists the items in display order.
+struct PaneItemRow {
+  const char* category;
+  int id;
+  const char* caption;
+  const char* description;
+  PaneItemKind kind;
+  bool readOnly;
 };
 
 // The pane buttons: 158 Read, 159 Write, 168 Sync Time.
@@ -71,6 +82,9 @@ class PaneModel {
   void setHidden(int id, bool hidden);
   void setCategoryHidden(const std::string& caption, bool hidden);
   void clear() { categories_.clear(); }
+  // Replaces the items by those of a table; a category opens at its first row and is expanded
+  // after its last.
+  void buildItems(std::span<const PaneItemRow> rows);
 
  protected:
   void notifyChanged() {

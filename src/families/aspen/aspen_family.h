@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstddef>
+
+namespace ardeno {
+
+class LinkController;
+
+// Fills the link's family row of logger type 18.
+void registerAspen(LinkController& link);
+
+// Every block received from a logger of type 18.
+void aspenOnReply(LinkController& link, std::size_t count);
+
+// The pane's Write button: asks, then sends the configuration (there is nothing to validate).
+void writeAspenConfiguration(LinkController& link);
+
+}  // namespace ardeno

@@ -1,0 +1,147 @@
+#include "families/maple/maple_family.h"
+
+#include <span>
+
+#include "families/aspen/aspen_pane.h"
+#include "families/maple/maple_pane.h"
+#include "families/maple/maple_records.h"
+#include "families/maple/maple_texts.h"
+#include "link/frame_codec.h"
+#include "link/link_controller.h"
+
+namespace ardeno {
+
+namespace {
+
+namespace text = maple_text;
+
+// The model code of the type-18 logger; a fallback record that carries it fills that pane.
+constexpr int kAspenModel = 22;
+constexpr std::uint8_t kAdjustAcknowledgement = replyCodeOf(cmd::kWriteCalibration);
+
+std::span<const std::uint8_t> block(LinkController& c, std::size_t count) {
+  return std::span<const std::uint8_t>(c.link().rxBuffer.data(), count);
+}
+
+void endRequest(LinkController& c) {
+  c.timers().stop(TimerId::Reply);
+  c.host().hideProgress();
+}
+
+bool succeeded(LinkController& c) {
+  return c.link().rxBuffer[kParameterOffset] == 1;
+}
+
+void parseInto(LinkController& c, std::size_t count, maple::Layout layout) {
+  LoggerConfig& config = c.config();
+  if (layout == maple::Layout::C) config.hasSamplingInterval = true;
+  if (!maple::parseRecord(block(c, count), layout, config, c.data())) return;
+  maple::applyTemperatureUnit(config.temperatureUnit, c.data(), c.settings());
+}
+
+void onFallbackRecord(LinkController& c, std::size_t count) {
+  LoggerConfig& config = c.config();
+  const int type = c.link().loggerType;
+  config.hasSamplingInterval = false;
+  if (c.link().modelCode == kAspenModel) {
+    parseInto(c, count, maple::fallbackLayout(type, false));
+    c.host().reloadPane(kAspenPaneId);
+    return;
+  }
+  if (count == 72) config.hasSamplingInterval = true;
+  parseInto(c, count, maple::fallbackLayout(type, config.hasSamplingInterval));
+  c.host().reloadPane(kMaplePaneId);
+}
+
+void onConfiguration(LinkController& c, std::size_t count) {
+  endRequest(c);
+  LinkState& link = c.link();
+  link.expectedReply = 0;
+  const maple::RecordChoice choice = maple::chooseRecord(count, link.identifyLength, link.modelCode);
+  switch (choice.kind) {
+    case maple::RecordChoice::Kind::Ignore:
+      return;
+    case maple::RecordChoice::Kind::Unknown:
+      c.host().openMessageDialog(text::kConfigLengthError, true);
+      return;
+    case maple::RecordChoice::Kind::Fallback:
+      onFallbackRecord(c, count);
+      return;
+    case maple::RecordChoice::Kind::Parse:
+      if (choice.makesType6) link.loggerType = 6;
+      if (choice.variant != 0) c.config().configVariant = choice.variant;
+      parseInto(c, count, choice.layout);
+      c.host().reloadPane(kMaplePaneId);
+      return;
+  }
+}
+
+void showResult(LinkController& c, const char* success, const char* failure) {
+  endRequest(c);
+  c.host().openMessageDialog(succeeded(c) ? success : failure, true);
+  c.link().expectedReply = 0;
+}
+
+}  // namespace
+
+bool onSharedAcknowledgement(LinkController& c, std::size_t count) {
+  switch (c.link().rxBuffer[kCommandOffset]) {
+    case replyCodeOf(cmd::kWriteConfig):
+      endRequest(c);
+      if (count != maple::kAckLength || !succeeded(c)) {
+        c.host().openMessageDialog(text::kWriteFailed, true);
+        return true;
+      }
+      // The logger now records in the unit just written.
+      maple::applyTemperatureUnit(c.config().temperatureUnit, c.data(), c.settings());
+      if (c.host().askOkCancel(text::kWriteSucceeded)) c.deleteLogs();
+      return true;
+    case replyCodeOf(cmd::kDelete):
+      showResult(c, text::kDeleteSucceeded, text::kDeleteFailed);
+      return true;
+    case replyCodeOf(cmd::kSetClock):
+      showResult(c, text::kClockSucceeded, text::kClockFailed);
+      return true;
+    default:
+      return false;
+  }
+}
+
+void mapleOnReply(LinkController& c, std::size_t count) {
+  if (count < kPlainFrameLength || count > c.link().rxBuffer.size() || !checkReply(block(c, count))) return;
+  const std::uint8_t code = c.link().rxBuffer[kCommandOffset];
+  if (code == replyCodeOf(cmd::kReadConfig)) {
+    onConfiguration(c, count);
+  } else if (code == kAdjustAcknowledgement) {
+    showResult(c, text::kAdjustSucceeded, text::kAdjustFailed);
+  } else {
+    onSharedAcknowledgement(c, count);
+  }
+}
+
+void writeMapleConfiguration(LinkController& c, const CPropertiesPane_Maple& pane) {
+  if (!c.host().askOkCancel(text::kSyncQuestion)) return;
+  if (const auto refusal = pane.validate()) {
+    c.host().openMessageDialog(*refusal, true);
+    return;
+  }
+  LinkState& link = c.link();
+  const LoggerConfig& config = c.config();
+  maple::buildWriteRequest(
+      link, config, c.data(),
+      maple::writeFieldsOf(config.configVariant, config.hasSamplingInterval, link.loggerType));
+  c.sendFrame();
+  c.armReplyTimeout(kConfigReplyTimeoutMs, 2);
+  link.progressText = text::kSynchronizing;
+  c.host().showProgress(text::kSynchronizing);
+  link.expectedReply = 0;
+}
+
+void registerMaple(LinkController& c) {
+  for (int type : {5, 6}) {
+    FamilyHooks& row = c.family(type);
+    row.onReply = &mapleOnReply;
+  }
+}
+
+}  // namespace ardeno
