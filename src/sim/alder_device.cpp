@@ -9,37 +9,13 @@
 #include <utility>
 
 #include "link/frame_codec.h"
+#include "sim/sim_bytes.h"
 
 namespace ardeno::sim {
 
 namespace {
 
 constexpr std::size_t kMaxBlock = 1536;
-
-// Frame offset -> payload index (the payload starts at the status byte, offset 15).
-constexpr std::size_t at(std::size_t frameOffset) {
-  return frameOffset - kParameterOffset;
-}
-
-void put16(std::vector<std::uint8_t>& b, std::size_t i, std::int32_t v) {
-  if (i + 2 > b.size()) return;
-  b[i] = static_cast<std::uint8_t>(v);
-  b[i + 1] = static_cast<std::uint8_t>(v >> 8);
-}
-void put32(std::vector<std::uint8_t>& b, std::size_t i, std::int64_t v) {
-  if (i + 4 > b.size()) return;
-  for (int k = 0; k < 4; ++k) b[i + k] = static_cast<std::uint8_t>(v >> (8 * k));
-}
-void putText(std::vector<std::uint8_t>& b, std::size_t i, const std::string& text, std::size_t width) {
-  for (std::size_t k = 0; k < width && i + k < b.size(); ++k) b[i + k] = k < text.size() ? text[k] : 0;
-}
-std::int32_t get16(std::span<const std::uint8_t> b, std::size_t i) {
-  return static_cast<std::int16_t>(b[i] | b[i + 1] << 8);
-}
-std::int32_t get32(std::span<const std::uint8_t> b, std::size_t i) {
-  return static_cast<std::int32_t>(b[i] | b[i + 1] << 8 | b[i + 2] << 16 |
-                                   static_cast<std::uint32_t>(b[i + 3]) << 24);
-}
 
 bool wideRecords(int model) {
   switch (model) {
@@ -56,11 +32,6 @@ bool wideRecords(int model) {
     default:
       return false;
   }
-}
-
-std::uint32_t packTime(const std::tm& t) {
-  return static_cast<std::uint32_t>(t.tm_sec | t.tm_min << 6 | t.tm_hour << 12 | t.tm_mday << 17 |
-                                    (t.tm_mon + 1) << 22 | (t.tm_year + 1900 - 2000) << 26);
 }
 
 std::tm unpackTime(std::uint32_t w) {
@@ -90,22 +61,13 @@ std::tm recordTime(const AlderOptions& o, int index) {
   return out;
 }
 
-int number(const std::string& key, const std::string& text, long min, long max) {
-  long v = 0;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-  if (ec != std::errc() || end != text.data() + text.size() || v < min || v > max)
-    throw std::invalid_argument("--set " + key + " must be a number in " + std::to_string(min) + ".." +
-                                std::to_string(max));
-  return static_cast<int>(v);
-}
-
 }  // namespace
 
 std::string applyAlderSettings(const std::map<std::string, std::string>& settings, AlderOptions& o) {
   try {
     for (const auto& [key, value] : settings) {
       if (key == "config-length")
-        o.configLength = static_cast<std::size_t>(number(key, value, 20, 512));
+        o.configLength = static_cast<std::size_t>(settingNumber(key, value, 20, 512));
       else if (key == "name")
         o.name = value;
       else if (key == "model-text")
@@ -113,27 +75,27 @@ std::string applyAlderSettings(const std::map<std::string, std::string>& setting
       else if (key == "firmware")
         o.firmware = value;
       else if (key == "sampling")
-        o.samplingInterval = number(key, value, 0, 255);
+        o.samplingInterval = settingNumber(key, value, 0, 255);
       else if (key == "logging")
-        o.loggingInterval = number(key, value, 1, 86400);
+        o.loggingInterval = settingNumber(key, value, 1, 86400);
       else if (key == "logs")
-        o.autoLogs = number(key, value, 0, 1000000);
+        o.autoLogs = settingNumber(key, value, 0, 1000000);
       else if (key == "per-package")
-        o.recordsPerPackage = number(key, value, 1, 255);
+        o.recordsPerPackage = settingNumber(key, value, 1, 255);
       else if (key == "manual")
-        o.manualLogs = number(key, value, 0, 255);
+        o.manualLogs = settingNumber(key, value, 0, 255);
       else if (key == "ack-status")
-        o.ackStatus = static_cast<std::uint8_t>(number(key, value, 0, 255));
+        o.ackStatus = static_cast<std::uint8_t>(settingNumber(key, value, 0, 255));
       else if (key == "wide-realtime")
-        o.wideRealtime = number(key, value, 0, 1) != 0;
+        o.wideRealtime = settingNumber(key, value, 0, 1) != 0;
       else if (key == "package-pause")
-        o.packagePauseMs = number(key, value, 0, 10000);
+        o.packagePauseMs = settingNumber(key, value, 0, 10000);
       else if (key == "repeat-package")
-        o.repeatPackage = number(key, value, 0, 65535);
+        o.repeatPackage = settingNumber(key, value, 0, 65535);
       else if (key == "skip-package")
-        o.skipPackage = number(key, value, 0, 65535);
+        o.skipPackage = settingNumber(key, value, 0, 65535);
       else if (key == "silent-after")
-        o.silentAfterPackage = number(key, value, 0, 65535);
+        o.silentAfterPackage = settingNumber(key, value, 0, 65535);
       else
         return "unknown logger setting " + key;
     }
@@ -202,38 +164,38 @@ std::vector<std::uint8_t> AlderDevice::configurationReply() const {
   const int model = options().modelCode;
   std::vector<std::uint8_t> p(alder_.configLength - kEnvelopeLength + 1, 0);
   p[0] = 1;
-  putText(p, at(16), alder_.name, 24);
-  p[at(40)] = static_cast<std::uint8_t>(model);
+  putText(p, payloadAt(16), alder_.name, 24);
+  p[payloadAt(40)] = static_cast<std::uint8_t>(model);
   if (alder_.configLength == 99) {
-    putText(p, at(41), alder_.modelText, 6);
-    putText(p, at(47), alder_.firmware, 5);
-    p[at(52)] = static_cast<std::uint8_t>(alder_.samplingInterval);
-    put32(p, at(53), alder_.loggingInterval);
-    put32(p, at(57), alder_.autoLogs);
-    put32(p, at(61), type == 1 ? std::int64_t{alder_.capacity} * 14 : alder_.capacity);
-    p[at(65)] = static_cast<std::uint8_t>(alder_.manualLogs);
+    putText(p, payloadAt(41), alder_.modelText, 6);
+    putText(p, payloadAt(47), alder_.firmware, 5);
+    p[payloadAt(52)] = static_cast<std::uint8_t>(alder_.samplingInterval);
+    put32(p, payloadAt(53), alder_.loggingInterval);
+    put32(p, payloadAt(57), alder_.autoLogs);
+    put32(p, payloadAt(61), type == 1 ? std::int64_t{alder_.capacity} * 14 : alder_.capacity);
+    p[payloadAt(65)] = static_cast<std::uint8_t>(alder_.manualLogs);
     // Type 1 keeps two spare bytes after each channel-1 limit; type 9 packs them.
     const std::array<std::size_t, 8> type1 = {66, 70, 74, 76, 78, 80, 82, 84};
     const std::array<std::size_t, 8> type9 = {66, 68, 70, 72, 74, 76, 78, 80};
     const auto& limitAt = type == 1 ? type1 : type9;
     for (int i = 0; i < 4; ++i) {
-      put16(p, at(limitAt[2 * i]), alder_.highLimit[i]);
-      put16(p, at(limitAt[2 * i + 1]), alder_.lowLimit[i]);
-      put16(p, at((type == 1 ? 86 : 82) + 2 * i),
+      put16(p, payloadAt(limitAt[2 * i]), alder_.highLimit[i]);
+      put16(p, payloadAt(limitAt[2 * i + 1]), alder_.lowLimit[i]);
+      put16(p, payloadAt((type == 1 ? 86 : 82) + 2 * i),
             static_cast<std::int32_t>(std::lround(alder_.offset[i] * 10)));
     }
   } else {
-    putText(p, at(41), alder_.modelText, 8);
-    putText(p, at(49), alder_.firmware, 5);
-    p[at(54)] = static_cast<std::uint8_t>(alder_.samplingInterval);
-    put32(p, at(55), alder_.loggingInterval);
-    put32(p, at(59), alder_.autoLogs);
+    putText(p, payloadAt(41), alder_.modelText, 8);
+    putText(p, payloadAt(49), alder_.firmware, 5);
+    p[payloadAt(54)] = static_cast<std::uint8_t>(alder_.samplingInterval);
+    put32(p, payloadAt(55), alder_.loggingInterval);
+    put32(p, payloadAt(59), alder_.autoLogs);
     const int capacityScale = (model == 51 || model == 53) ? 16 : (model == 50 || model == 54) ? 1 : 14;
-    put32(p, at(63), std::int64_t{alder_.capacity} * capacityScale);
-    p[at(67)] = static_cast<std::uint8_t>(alder_.manualLogs);
+    put32(p, payloadAt(63), std::int64_t{alder_.capacity} * capacityScale);
+    p[payloadAt(67)] = static_cast<std::uint8_t>(alder_.manualLogs);
     const float offsetScale = model == 54 ? 100.0f : 10.0f;
     for (int i = 0; i < 4; ++i)
-      put16(p, at((model == 50 ? 84 : 88) + 2 * i),
+      put16(p, payloadAt((model == 50 ? 84 : 88) + 2 * i),
             static_cast<std::int32_t>(std::lround(alder_.offset[i] * offsetScale)));
   }
   p.resize(alder_.configLength - kEnvelopeLength);
@@ -324,11 +286,11 @@ std::vector<std::uint8_t> AlderDevice::realtimeReply() {
   std::vector<std::uint8_t> p(1, 1);
   if (options().loggerType == 12 && alder_.wideRealtime) {
     p.resize(17);
-    for (int s = 0; s < 4; ++s) put32(p, at(16 + 4 * s), alderRawValue(index, s));
+    for (int s = 0; s < 4; ++s) put32(p, payloadAt(16 + 4 * s), alderRawValue(index, s));
   } else {
     p.resize(11);
-    put32(p, at(16), alderRawValue(index, 0));
-    for (int s = 1; s < 4; ++s) put16(p, at(18 + 2 * s), alderRawValue(index, s));
+    put32(p, payloadAt(16), alderRawValue(index, 0));
+    for (int s = 1; s < 4; ++s) put16(p, payloadAt(18 + 2 * s), alderRawValue(index, s));
   }
   return replyFrame(replyCodeOf(cmd::kRealtime), p);
 }

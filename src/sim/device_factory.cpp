@@ -1,5 +1,7 @@
 #include "sim/alder_device.h"
+#include "sim/aspen_device.h"
 #include "sim/device_model.h"
+#include "sim/maple_device.h"
 
 namespace ardeno::sim {
 
@@ -14,9 +16,8 @@ struct DeviceRow {
 
 // One row per logger type whose family behaviour the simulator knows.
 constexpr DeviceRow kDevices[] = {
-    {1, &makeAlderDevice},
-    {9, &makeAlderDevice},
-    {12, &makeAlderDevice},
+    {1, &makeAlderDevice}, {9, &makeAlderDevice}, {12, &makeAlderDevice},
+    {5, &makeMapleDevice}, {6, &makeMapleDevice}, {18, &makeAspenDevice},
 };
 
 }  // namespace

@@ -25,13 +25,13 @@ enum class Fault {
 struct DeviceOptions {
   int loggerType = 1;
   int modelCode = 4;
-  int baud = 19200;              // the one rate the logger understands
+  int baud = 19200;                // the one rate the logger understands
   std::size_t identifyLength = 0;  // 0: the length that names loggerType (22 when none does)
-  std::uint8_t status = 1;       // identify status, 1 = ready
+  std::uint8_t status = 1;         // identify status, 1 = ready
   std::string serial = "SIM0000001";
   std::array<std::uint8_t, 4> limitBytes = {30, 0xF6, 80, 10};  // bytes 42..45 of a 51-byte reply
   Fault fault = Fault::None;
-  int faultFrom = 1;  // 1 = the first request
+  int faultFrom = 1;                                 // 1 = the first request
   std::map<std::string, std::string> familyOptions;  // "--set key=value", read by the family's model
 };
 

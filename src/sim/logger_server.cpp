@@ -10,7 +10,9 @@ constexpr int kPollMs = 50;
 
 LoggerServer::LoggerServer(std::unique_ptr<DeviceModel> device) : device_(std::move(device)) {}
 
-LoggerServer::~LoggerServer() { stop(); }
+LoggerServer::~LoggerServer() {
+  stop();
+}
 
 void LoggerServer::start() {
   running_ = true;

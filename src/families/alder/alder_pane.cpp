@@ -89,7 +89,7 @@ void CPropertiesPane_Alder::load(bool connected) {
 }
 
 void CPropertiesPane_Alder::build() {
-  buildItems(kItems);
+  buildFromRows(kItems);
 }
 
 void CPropertiesPane_Alder::fill() {

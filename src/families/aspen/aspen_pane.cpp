@@ -36,7 +36,7 @@ CPropertiesPane_Aspen::CPropertiesPane_Aspen(LoggerConfig& config, LogDataSet& i
     : config_(config), identity_(identity), settings_(settings), link_(link), actions_(std::move(actions)) {}
 
 void CPropertiesPane_Aspen::load(bool connected) {
-  if (!connected || categories().empty()) buildItems(kItems);
+  if (!connected || categories().empty()) buildFromRows(kItems);
   if (connected) fill();
   notifyChanged();
 }

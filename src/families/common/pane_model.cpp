@@ -52,7 +52,7 @@ void PaneModel::setHidden(int id, bool hidden) {
   if (PaneItem* i = findItem(id)) i->hidden = hidden;
 }
 
-void PaneModel::buildItems(std::span<const PaneItemRow> rows) {
+void PaneModel::buildFromRows(std::span<const PaneItemRow> rows) {
   clear();
   PaneCategory* category = nullptr;
   for (const PaneItemRow& row : rows) {

@@ -84,7 +84,7 @@ class PaneModel {
   void clear() { categories_.clear(); }
   // Replaces the items by those of a table; a category opens at its first row and is expanded
   // after its last.
-  void buildItems(std::span<const PaneItemRow> rows);
+  void buildFromRows(std::span<const PaneItemRow> rows);
 
  protected:
   void notifyChanged() {

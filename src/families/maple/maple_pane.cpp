@@ -88,7 +88,7 @@ void CPropertiesPane_Maple::load(bool connected) {
 }
 
 void CPropertiesPane_Maple::build() {
-  buildItems(kItems);
+  buildFromRows(kItems);
   findItem(kTemperatureType)->allowedValues = {"F", "C"};
 }
 

@@ -10,7 +10,11 @@
 
 #include "families/alder/alder_family.h"
 #include "families/alder/alder_pane.h"
+#include "families/aspen/aspen_family.h"
+#include "families/aspen/aspen_pane.h"
 #include "families/family_registry.h"
+#include "families/maple/maple_family.h"
+#include "families/maple/maple_pane.h"
 #include "link/port_discovery.h"
 #include "link/serial_transport.h"
 #include "logdata/log_file.h"
@@ -126,6 +130,23 @@ std::unique_ptr<PaneModel> CMainFrame::makePaneModel(int paneId) {
                               static_cast<const CPropertiesPane_Alder&>(*paneModels_.at(pane::kAlder)));
     };
     return std::make_unique<CPropertiesPane_Alder>(config_, *data_, settings_, linkState_,
+                                                   std::move(actions));
+  }
+  if (paneId == pane::kMaple) {
+    MaplePaneActions actions;
+    actions.readConfiguration = [this] { link_->readConfiguration(); };
+    actions.writeConfiguration = [this] {
+      writeMapleConfiguration(*link_,
+                              static_cast<const CPropertiesPane_Maple&>(*paneModels_.at(pane::kMaple)));
+    };
+    return std::make_unique<CPropertiesPane_Maple>(config_, *data_, settings_, linkState_,
+                                                   std::move(actions));
+  }
+  if (paneId == pane::kAspen) {
+    MaplePaneActions actions;
+    actions.readConfiguration = [this] { link_->readConfiguration(); };
+    actions.writeConfiguration = [this] { writeAspenConfiguration(*link_); };
+    return std::make_unique<CPropertiesPane_Aspen>(config_, *data_, settings_, linkState_,
                                                    std::move(actions));
   }
   return nullptr;

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "sim/device_model.h"
+#include "sim/maple_device.h"
+
+namespace ardeno::sim {
+
+// What a simulated light logger (type 18) holds. Every field can be set from the command line
+// with --set key=value (the names in parentheses).
+struct AspenOptions {
+  std::string name = "Aspen hall";           // (name)
+  std::string modelText = "LX-18A";          // (model-text)
+  int loggingInterval = 600;                 // (logging)
+  float offset = 0.0f;                       // (offset1) in tenths on the command line
+  int logs = 300;                            // (logs) stored records, dark ones included
+  std::uint8_t ackStatus = 1;                // (ack-status)
+  int perPackage = 100;                      // (per-package)
+  std::string firstTime = "20260228180000";  // (first) time of the first record, YYYYMMDDhhmmss
+};
+
+std::string applyAspenSettings(const std::map<std::string, std::string>& settings, AspenOptions& options);
+
+// The raw tenths of a lux of record `index`: daylight that falls to 0 at night. The logger keeps
+// those dark records; the program drops them.
+std::int32_t aspenRawValue(const AspenOptions& options, int index);
+
+// The records the program must save: every record whose value is not 0, in stream order.
+std::vector<StoredSample> aspenStoredSamples(const AspenOptions& options);
+
+class AspenDevice : public DeviceModel {
+ public:
+  AspenDevice(DeviceOptions device, AspenOptions aspen);
+
+  const AspenOptions& aspen() const { return aspen_; }
+  int celsiusWrites() const { return celsiusWrites_; }  // writes that carried the unit byte 1
+  std::vector<std::uint8_t> downloadStream() const;
+
+ protected:
+  std::vector<std::uint8_t> answerCommand(std::span<const std::uint8_t> request) override;
+
+ private:
+  std::vector<std::uint8_t> configurationReply() const;
+  std::vector<std::uint8_t> acknowledgement(std::uint8_t code) const;
+
+  AspenOptions aspen_;
+  int celsiusWrites_ = 0;
+};
+
+std::unique_ptr<DeviceModel> makeAspenDevice(const DeviceOptions& options);
+
+}  // namespace ardeno::sim
