@@ -83,7 +83,6 @@ std::vector<std::uint8_t> AspenDevice::answerCommand(std::span<const std::uint8_
                            strnlen(reinterpret_cast<const char*>(&r[16]), 24));
         aspen_.loggingInterval = get32(r, 40);
         aspen_.offset = static_cast<float>(get16(r, 44)) / 10.0f;
-        if (r[50] == 1) ++celsiusWrites_;
       }
       return acknowledgement(replyCodeOf(cmd::kWriteConfig));
     case cmd::kDownload:

@@ -38,7 +38,6 @@ class AspenDevice : public DeviceModel {
   AspenDevice(DeviceOptions device, AspenOptions aspen);
 
   const AspenOptions& aspen() const { return aspen_; }
-  int celsiusWrites() const { return celsiusWrites_; }  // writes that carried the unit byte 1
   std::vector<std::uint8_t> downloadStream() const;
 
  protected:
@@ -49,7 +48,6 @@ class AspenDevice : public DeviceModel {
   std::vector<std::uint8_t> acknowledgement(std::uint8_t code) const;
 
   AspenOptions aspen_;
-  int celsiusWrites_ = 0;
 };
 
 std::unique_ptr<DeviceModel> makeAspenDevice(const DeviceOptions& options);
