@@ -26,6 +26,8 @@ int runDownload(const std::vector<std::string>& arguments) {
   LinkSession session(*settings, port, answers);
   if (!connectAndReadSetup(session)) return 1;
   if (!session.controller().canDownload()) return fail("download: the logger is busy");
+  if (manual && !session.controller().canDownloadManual())
+    return fail("download: --manual is for loggers of type 1, the only ones that keep manual logs");
   if (manual) {
     session.controller().downloadManual();
   } else {

@@ -539,14 +539,16 @@ void LinkController::download() {
 }
 
 void LinkController::downloadManual() {
-  if (family(1).downloadManual != nullptr) family(1).downloadManual(*this);
+  if (canDownloadManual() && family(1).downloadManual != nullptr) family(1).downloadManual(*this);
 }
 
 void LinkController::deleteLogs() {
   LinkAction action = nullptr;
   if (const FamilyHooks* own = ownRoutingFamily(link_.loggerType)) {
     action = own->deleteLogs;
-  } else if (contains(kDeleteAllModels, link_.modelCode)) {
+  } else if (contains(kDeleteAllModels, link_.modelCode) || link_.loggerType != 1) {
+    // Only type 1 keeps manual logs; other types are asked the plain question, never sent the
+    // manual-log delete.
     if (host_.askYesNo(text::kDeleteAllQuestion, text::kDeleteCaption)) action = family(1).deleteLogs;
   } else {
     switch (host_.chooseDeleteMode()) {
@@ -564,7 +566,7 @@ void LinkController::deleteLogs() {
 }
 
 void LinkController::deleteManual() {
-  if (family(1).deleteManual != nullptr) family(1).deleteManual(*this);
+  if (canDeleteManual() && family(1).deleteManual != nullptr) family(1).deleteManual(*this);
 }
 
 void LinkController::property() {
@@ -596,8 +598,10 @@ bool LinkController::canChoosePort() const {
 bool LinkController::canDownload() const {
   return link_.connected && !link_.realtimeActive && link_.workState == kWorkStateIdle;
 }
+// Only type-1 loggers keep manual logs; to other types the MANU command codes mean something else
+// (setting the clock, requesting log data), so they are never sent there.
 bool LinkController::canDownloadManual() const {
-  return link_.connected && !link_.realtimeActive;
+  return link_.connected && !link_.realtimeActive && link_.loggerType == 1;
 }
 bool LinkController::canDelete() const {
   return canDownload();

@@ -298,6 +298,19 @@ TEST_F(Dispatch, DeleteAsksOneQuestionForDeleteAllModelsAndOffersAutoManuOtherwi
     controller.deleteLogs();
   }
   EXPECT_THAT(calls, ElementsAre("delete7", "delete17"));
+
+  // Types without manual logs never send the manual-log delete: the MANU command codes mean
+  // something else to them. They get the plain question.
+  calls.clear();
+  host.questions.clear();
+  connectedAs(9, 4);
+  host.deleteMode = DeleteMode::Manual;
+  host.yesNoAnswer = true;
+  controller.deleteLogs();
+  controller.deleteManual();
+  controller.downloadManual();
+  EXPECT_THAT(host.questions, ElementsAre(text::kDeleteAllQuestion));
+  EXPECT_THAT(calls, ElementsAre("delete1"));
 }
 
 TEST_F(Dispatch, PropertyShowsThePaneOfTheTypeThenReadsOrAsksTheFamily) {
@@ -368,10 +381,12 @@ INSTANTIATE_TEST_SUITE_P(
         EnablingCase{true, false, 2, 1, 4, {false, true, false, true, true, true, false, false, false}},
         EnablingCase{true, true, 4, 1, 4, {false, false, false, false, false, false, true, false, false}},
         EnablingCase{false, true, 4, 1, 4, {false, false, true, false, false, false, false, false, false}},
-        EnablingCase{true, false, 2, 2, 1, {false, true, false, true, true, false, false, false, false}},
-        EnablingCase{true, false, 2, 19, 23, {false, true, false, true, true, false, false, false, false}},
-        EnablingCase{true, false, 2, 7, 97, {false, true, false, true, true, false, false, true, false}},
-        EnablingCase{true, false, 1, 8, 3, {false, true, false, false, true, false, false, false, true}},
+        EnablingCase{true, false, 2, 2, 1, {false, true, false, true, false, false, false, false, false}},
+        EnablingCase{true, false, 2, 9, 4, {false, true, false, true, false, true, false, false, false}},
+        EnablingCase{true, false, 2, 12, 4, {false, true, false, true, false, true, false, false, false}},
+        EnablingCase{true, false, 2, 19, 23, {false, true, false, true, false, false, false, false, false}},
+        EnablingCase{true, false, 2, 7, 97, {false, true, false, true, false, false, false, true, false}},
+        EnablingCase{true, false, 1, 8, 3, {false, true, false, false, false, false, false, false, true}},
         EnablingCase{true, false, 3, 1, 4, {false, true, false, false, true, false, false, false, false}}));
 
 }  // namespace

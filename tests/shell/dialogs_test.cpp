@@ -84,7 +84,9 @@ class OptionsTest : public ::testing::Test {
     ASSERT_TRUE(home.isValid());
     settings.programFolder = home.path().toStdString() + "/";
     settings.dataFolder = settings.programFolder;
-    frame = std::make_unique<CMainFrame>(settings, FrameOptions{{}, [] { return std::vector<PortEntry>{}; }});
+    FrameOptions options;
+    options.portLister = [] { return std::vector<PortEntry>{}; };
+    frame = std::make_unique<CMainFrame>(settings, options);
     frame->show();
   }
   void TearDown() override {

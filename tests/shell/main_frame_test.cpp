@@ -141,10 +141,10 @@ TEST_F(MainFrameTest, CommandsFollowTheLinkBeforeDuringAndAfterConnecting) {
     bool before, connected;
   };
   const Expectation rules[] = {
-      {cmd::kConnect, true, false},    {cmd::kDisconnect, false, true},    {cmd::kPort, true, false},
-      {cmd::kDownload, false, true},   {cmd::kDelete, false, true},        {cmd::kProperty, false, true},
-      {cmd::kFileList, true, true},    {cmd::kOptions, true, true},        {cmd::kFileSave, false, false},
-      {cmd::kFilePrint, false, false}, {cmd::kDownloadMenu, false, false},
+      {cmd::kConnect, true, false},    {cmd::kDisconnect, false, true},   {cmd::kPort, true, false},
+      {cmd::kDownload, false, true},   {cmd::kDelete, false, true},       {cmd::kProperty, false, true},
+      {cmd::kFileList, true, true},    {cmd::kOptions, true, true},       {cmd::kFileSave, false, false},
+      {cmd::kFilePrint, false, false}, {cmd::kDownloadMenu, false, true}, {cmd::kDownloadManual, false, true},
   };
   for (const Expectation& rule : rules)
     EXPECT_EQ(enabled(rule.id), rule.before) << "before, command " << rule.id;

@@ -110,7 +110,7 @@ bool CLoggerApp::initInstance(const StartOptions& options) {
     frameOptions.extraPorts.push_back(PortEntry{0, demo_->devicePath()});
   }
   frame_ = std::make_unique<CMainFrame>(settings_, std::move(frameOptions));
-  frame_->showMaximized();
+  frame_->showWithSavedLayout();
   frame_->runCommand(cmd::kFileList);
   if (!options.logFile.isEmpty()) frame_->openLogFile(options.logFile);
   return true;

@@ -18,6 +18,14 @@ inline constexpr int kSaveToExcel = 32819;
 inline constexpr int kSaveToPdf = 32820;
 inline constexpr int kSaveToBmp = 32826;
 
+// Edit keys (no menu; they act on the pane that has the keyboard focus) and pane switching
+inline constexpr int kEditUndo = 57643;
+inline constexpr int kEditCut = 57635;
+inline constexpr int kEditCopy = 57634;
+inline constexpr int kEditPaste = 57637;
+inline constexpr int kNextPane = 57680;
+inline constexpr int kPreviousPane = 57681;
+
 // Comm
 inline constexpr int kConnect = 32771;
 inline constexpr int kDisconnect = 32772;
@@ -59,6 +67,9 @@ inline constexpr int kGsmSetup = 32883;
 inline constexpr int kGprsSetup = 32884;
 inline constexpr int kGprsPrint = 32897;
 inline constexpr int kWriteDatabase = 32896;
+// Commands that have no action; shown disabled.
+inline constexpr int kRealtimeInterval = 32835;
+inline constexpr int kGsmAlarm = 32838;
 
 // File list context menu
 inline constexpr int kRenameLog = 32859;

@@ -90,7 +90,7 @@ void DockPanes::openPane(int paneId) {
   attachWindow(paneId);
   dock->show();
   dock->raise();
-  if (first) {
+  if (first && !dock->property("sizeRestored").toBool()) {
     const QSize size = dock->property("createdSize").toSize();
     const bool bottom = frame_->dockWidgetArea(dock) == Qt::BottomDockWidgetArea;
     frame_->resizeDocks({dock}, {bottom ? size.height() : size.width()},
@@ -104,6 +104,20 @@ void DockPanes::closePane(int paneId) {
 
 void DockPanes::hideAll() {
   for (QDockWidget* dock : docks_) dock->hide();
+}
+
+void DockPanes::keepRestoredSizes() {
+  for (QDockWidget* dock : docks_) dock->setProperty("sizeRestored", true);
+}
+
+void DockPanes::dockAtCreatedPlaces() {
+  for (const PaneEntry& entry : kPanes) {
+    QDockWidget* dock = docks_.value(entry.id);
+    dock->setFloating(false);
+    frame_->addDockWidget(entry.side, dock);
+    dock->setProperty("sizeRestored", false);
+    dock->hide();
+  }
 }
 
 void DockPanes::showPane(int paneId, bool traceEnabled) {

@@ -30,6 +30,10 @@ class DockPanes {
   void openPane(int paneId);  // shows it, leaving the others as they are
   void closePane(int paneId);
   void hideAll();
+  // A restored layout gave every pane its size; first showings keep it.
+  void keepRestoredSizes();
+  // Every pane back on the side it was created on, docked and closed.
+  void dockAtCreatedPlaces();
 
  private:
   void attachWindow(int paneId);

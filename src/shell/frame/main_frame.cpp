@@ -4,7 +4,6 @@
 #include <QDockWidget>
 #include <QDragEnterEvent>
 #include <QMimeData>
-#include <QSettings>
 #include <QStatusBar>
 #include <QUrl>
 
@@ -23,8 +22,11 @@
 #include "shell/dialogs/comm_progress_dlg.h"
 #include "shell/dialogs/msg_dlg.h"
 #include "shell/frame/command_ids.h"
+#include "shell/frame/window_layout.h"
 #include "shell/host/qt_host.h"
 #include "shell/host/qt_timers.h"
+#include "shell/panes/data_list_pane.h"
+#include "shell/panes/date_picker_dlg.h"
 #include "shell/panes/file_list_pane.h"
 #include "shell/panes/serial_trace_pane.h"
 #include "shell/panes/setup_pane.h"
@@ -68,6 +70,7 @@ CMainFrame::CMainFrame(AppSettings& settings, FrameOptions options)
     if (position >= 1 && position <= ids.size()) statusPanes_->setText(ids[position - 1], text);
   });
   connect(chart_, &CLoggerView::dataSetChanged, this, &CMainFrame::updateCommandStates);
+  connect(chart_, &CLoggerView::dataSetChanged, this, &CMainFrame::refreshDataList);
   setCentralWidget(chart_);
 
   commandUpdate_ = new QTimer(this);
@@ -107,8 +110,17 @@ void CMainFrame::createPanes() {
     });
     return list;
   });
+  panes_->setFactory(pane::kDataList, [this] {
+    return new CDataListPane(*data_, settings_, [this](int channel) { return alarmLimitsOf(channel); });
+  });
+  panes_->setFactory(pane::kQuery, [this] {
+    auto* query = new CDatePickerDlg;
+    connect(query, &CDatePickerDlg::queryRequested, this, &CMainFrame::runQuery);
+    return query;
+  });
+  const QList<int> ownWindows{pane::kSerialTrace, pane::kFileList, pane::kDataList, pane::kQuery};
   for (int id : panes_->paneIds()) {
-    if (id == pane::kSerialTrace || id == pane::kFileList) continue;
+    if (ownWindows.contains(id)) continue;
     panes_->setFactory(id, [this, id]() -> QWidget* {
       auto model = makePaneModel(id);
       if (model == nullptr) return nullptr;
@@ -160,6 +172,14 @@ CFileListPane* CMainFrame::fileListPane() {
   return qobject_cast<CFileListPane*>(panes_->paneWindow(pane::kFileList));
 }
 
+CDataListPane* CMainFrame::dataListPane() {
+  return qobject_cast<CDataListPane*>(panes_->paneWindow(pane::kDataList));
+}
+
+CDatePickerDlg* CMainFrame::queryPane() {
+  return qobject_cast<CDatePickerDlg*>(panes_->paneWindow(pane::kQuery));
+}
+
 SetupPane* CMainFrame::setupPane(int paneId) {
   return qobject_cast<SetupPane*>(panes_->paneWindow(paneId));
 }
@@ -200,6 +220,27 @@ void CMainFrame::traceFrame(std::span<const std::uint8_t> bytes, bool sent) {
 void CMainFrame::redrawChart(ChartTitle title) {
   if (title == ChartTitle::FileName) setDocumentTitle(QString::fromLocal8Bit(data_->currentFileName));
   chart_->refresh();
+  if (title == ChartTitle::FileName) refreshDataList();
+}
+
+void CMainFrame::refreshDataList() {
+  CDataListPane* list = dataListPane();
+  if (list != nullptr && list->model()->filled() && !list->appendMode()) list->fillDataList();
+}
+
+AlarmLimits CMainFrame::alarmLimitsOf(int channel) const {
+  if (channel < 0 || channel >= static_cast<int>(config_.highLimit.size())) return {};
+  const auto c = static_cast<std::size_t>(channel);
+  // Limits that were never read are both zero; they would paint every reading red.
+  const bool known = config_.highLimit[c] != 0 || config_.lowLimit[c] != 0;
+  return AlarmLimits{known, config_.highLimit[c], config_.lowLimit[c]};
+}
+
+void CMainFrame::showWithSavedLayout() {
+  if (WindowLayout::restore(*this, *panes_))
+    show();
+  else
+    showMaximized();
 }
 
 void CMainFrame::setDocumentTitle(const QString& name) {
@@ -225,9 +266,7 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
-  QSettings store;
-  store.setValue("CommandBars", saveState());
-  store.setValue("NormalLayout", saveGeometry());
+  WindowLayout::save(*this);
   event->accept();
 }
 

@@ -9,18 +9,22 @@
 #include <memory>
 #include <vector>
 
+#include "display/data_list/data_list_rows.h"
 #include "families/common/pane_model.h"
 #include "link/link_controller.h"
 #include "link/link_state.h"
 #include "link/logger_config.h"
 #include "logdata/app_settings.h"
 #include "logdata/log_data_set.h"
+#include "logdata/time_query.h"
 #include "shell/frame/dock_panes.h"
 #include "shell/frame/status_panes.h"
 
 namespace ardeno {
 
 class CCommProgressDlg;
+class CDataListPane;
+class CDatePickerDlg;
 class CFileListPane;
 class CSerialTracePane;
 class SetupPane;
@@ -36,6 +40,8 @@ struct FrameOptions {
   std::vector<PortEntry> extraPorts;
   // Replaces port discovery altogether (tests point it at a pseudo-terminal).
   PortLister portLister;
+  // Where the program lies, for finding the user guide beside it; empty: the running program's.
+  QString programFolder;
 };
 
 // The main window: menus, tool bar, status bar, docking panes and the chart; it owns the logger
@@ -66,6 +72,8 @@ class CMainFrame : public QMainWindow {
   CCommProgressDlg* progressDialog() const { return progress_; }
   CSerialTracePane* tracePane();
   CFileListPane* fileListPane();
+  CDataListPane* dataListPane();
+  CDatePickerDlg* queryPane();
   SetupPane* setupPane(int paneId);
   CLoggerView* chartView() const { return chart_; }
   QStringList recentFiles() const;
@@ -78,6 +86,12 @@ class CMainFrame : public QMainWindow {
   void refreshFileList();
   void setStatusText(int statusPane, const QString& text);
   void traceFrame(std::span<const std::uint8_t> bytes, bool sent);
+
+  // Shows the window with the layout of the last run (maximised when there is none).
+  void showWithSavedLayout();
+
+  // The Query button of the query pane.
+  void runQuery(const QueryBounds& bounds);
 
   // Opens a log file as the current document (file list, Open, recent list, command line, drop).
   bool openLogFile(const QString& path);
@@ -111,6 +125,16 @@ class CMainFrame : public QMainWindow {
   void showOptions();
   void showPortDialog();
   void openHelp();
+  void reloadWholeLog();
+  void showDataList();
+  // The list follows every change of the data set once it has been filled, except while rows are
+  // being appended.
+  void refreshDataList();
+  AlarmLimits alarmLimitsOf(int channel) const;
+  // Edit keys act on the widget with the keyboard focus, or the nearest pane around it that can.
+  void editFocused(const char* method);
+  // F6 / Shift+F6: the keyboard focus to the next or previous open pane, the chart included.
+  void focusNextPane(int step);
 
   AppSettings& settings_;
   FrameOptions options_;

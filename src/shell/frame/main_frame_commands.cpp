@@ -1,9 +1,11 @@
 // The commands of the main frame: which menu and tool bar offer them, when each is enabled, and
 // what it runs.
+#include <QApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QToolBar>
 #include <QUrl>
 
@@ -21,7 +23,9 @@
 #include "shell/frame/command_icons.h"
 #include "shell/frame/command_ids.h"
 #include "shell/frame/main_frame.h"
+#include "shell/frame/user_guide.h"
 #include "shell/host/qt_host.h"
+#include "shell/panes/data_list_pane.h"
 #include "shell/panes/serial_trace_pane.h"
 #include "shell/view/logger_view.h"
 
@@ -39,7 +43,8 @@ struct MenuEntry {
   std::vector<MenuItem> items;
 };
 
-// Texts after the tab are shown as the item's key; only the accelerator table below makes keys work.
+// Texts after the tab are shown as the item's key and the key works (table kAccelerators). Standby
+// and Stop of types 7 and 8 show no key: Ctrl+S saves and Ctrl+O opens.
 const std::vector<MenuEntry> kMenus = {
     {"File(&F)",
      {{cmd::kFileOpen, "Open(&O)...\tCtrl+O"},
@@ -65,21 +70,35 @@ const std::vector<MenuEntry> kMenus = {
       {cmd::kProperty, "Property(&P)"},
       {0, nullptr},
       {cmd::kDownloadManual, "Download MANU"},
-      {cmd::kDeleteManual, "Delete MANU"}}},
+      {cmd::kDeleteManual, "Delete MANU"},
+      {0, nullptr},
+      {cmd::kRealtime, "Realtime"},
+      {cmd::kRealtimeStop, "Stop Realtime"},
+      {cmd::kRealtimeInterval, "Realtime Sampling Interval"},
+      {0, nullptr},
+      {cmd::kCalibration, "Calibration..."},
+      {cmd::kVaSetup, "VA Setup..."},
+      {cmd::kGsmSetup, "GSM Setup..."},
+      {cmd::kGsmAlarm, "GSM Alarm"},
+      {cmd::kGprsSetup, "GPRS Setup..."},
+      {cmd::kGprsPrint, "GPRS print"}}},
     {"Data(&D)",
      {{cmd::kFileList, "File List(&F)"},
       {cmd::kDataList, "Data List(&A)"},
       {cmd::kQuery, "Query(&Q)"},
-      {cmd::kOriginal, "Original(100%)"}}},
+      {cmd::kOriginal, "Original(100%)"},
+      {0, nullptr},
+      {cmd::kWriteDatabase, "Write Database"}}},
     {"Operation(&O)",
      {{cmd::kLog, "Log(&L)\tCtrl+L"},
-      {cmd::kStandby, "Standby(&S)\tCtrl+S"},
-      {cmd::kStop, "Stop(&O)\tCtrl+O"}}},
+      {cmd::kStandby, "Standby(&S)"},
+      {cmd::kStop, "Stop(&O)"},
+      {cmd::kReset, "Reset"}}},
     {"Options(&O)",
      {{cmd::kOptions, "Options(&O)"},
       {cmd::kConversion, "C/F Conversion(&F)\tCtrl+F"},
       {cmd::kSerialTrace, "Serial Trace(&T)"}}},
-    {"About(&A)", {{cmd::kAbout, "About Ardeno(&A)..."}}},
+    {"About(&A)", {{cmd::kHelp, "Help(&H)\tF1"}, {cmd::kAbout, "About Ardeno(&A)..."}}},
 };
 
 // The tool bar; 0 is a separator.
@@ -152,7 +171,7 @@ const char* toolTipOf(int id) {
   }
 }
 
-// Keys that work (the accelerator table); the keys named in menu texts beyond these are labels only.
+// Keys: the accelerator table, and the keys the menu items show.
 struct Accelerator {
   QKeySequence keys;
   int id;
@@ -160,8 +179,15 @@ struct Accelerator {
 
 const Accelerator kAccelerators[] = {
     {QKeySequence("Ctrl+O"), cmd::kFileOpen},  {QKeySequence("Ctrl+S"), cmd::kFileSave},
-    {QKeySequence("Ctrl+P"), cmd::kFilePrint}, {QKeySequence("F1"), cmd::kHelpKey},
-    {QKeySequence("Shift+F1"), cmd::kHelpKey},
+    {QKeySequence("Ctrl+P"), cmd::kFilePrint}, {QKeySequence("Ctrl+E"), cmd::kSaveToExcel},
+    {QKeySequence("Ctrl+T"), cmd::kSaveToPdf}, {QKeySequence("Ctrl+J"), cmd::kSaveToBmp},
+    {QKeySequence("Ctrl+L"), cmd::kLog},       {QKeySequence("Ctrl+F"), cmd::kConversion},
+    {QKeySequence("Ctrl+Z"), cmd::kEditUndo},  {QKeySequence("Alt+Backspace"), cmd::kEditUndo},
+    {QKeySequence("Ctrl+X"), cmd::kEditCut},   {QKeySequence("Shift+Del"), cmd::kEditCut},
+    {QKeySequence("Ctrl+C"), cmd::kEditCopy},  {QKeySequence("Ctrl+Ins"), cmd::kEditCopy},
+    {QKeySequence("Ctrl+V"), cmd::kEditPaste}, {QKeySequence("Shift+Ins"), cmd::kEditPaste},
+    {QKeySequence("F6"), cmd::kNextPane},      {QKeySequence("Shift+F6"), cmd::kPreviousPane},
+    {QKeySequence("F1"), cmd::kHelp},          {QKeySequence("Shift+F1"), cmd::kHelp},
 };
 
 }  // namespace
@@ -176,6 +202,8 @@ void CMainFrame::defineCommands() {
   commands_[cmd::kDisconnect] = {[&link] { return link.canDisconnect(); }, [&link] { link.disconnect(); }};
   commands_[cmd::kPort] = {[&link] { return link.canChoosePort(); }, [this] { showPortDialog(); }};
   commands_[cmd::kDownload] = {[&link] { return link.canDownload(); }, [&link] { link.download(); }};
+  // The Comm menu's Download is the tool bar's Download.
+  commands_[cmd::kDownloadMenu] = commands_[cmd::kDownload];
   commands_[cmd::kDelete] = {[&link] { return link.canDelete(); }, [&link] { link.deleteLogs(); }};
   commands_[cmd::kDownloadManual] = {[&link] { return link.canDownloadManual(); },
                                      [&link] { link.downloadManual(); }};
@@ -187,10 +215,9 @@ void CMainFrame::defineCommands() {
                                  showPane(pane::kFileList);
                                  refreshFileList();
                                }};
-  commands_[cmd::kOriginal] = {samplesNotRealtime, [this] {
-                                 if (chart_->reloadCurrentFile())
-                                   setDocumentTitle(QString::fromLocal8Bit(data_->currentFileName));
-                               }};
+  commands_[cmd::kDataList] = {hasSamples, [this] { showDataList(); }};
+  commands_[cmd::kQuery] = {samplesNotRealtime, [this] { showPane(pane::kQuery); }};
+  commands_[cmd::kOriginal] = {samplesNotRealtime, [this] { reloadWholeLog(); }};
   commands_[cmd::kFilePrint] = {hasSamples, [this] { chart_->print(); }};
   commands_[cmd::kFilePrintPreview] = {hasSamples, [this] { chart_->printPreview(); }};
   commands_[cmd::kFilePrintSetup] = {always, [this] { chart_->printerSetup(); }};
@@ -214,6 +241,32 @@ void CMainFrame::defineCommands() {
   commands_[cmd::kFileOpen] = {always, [this] { openFileDialog(); }};
   commands_[cmd::kFileSave] = {hasSamples, [this] { saveFileDialog(); }};
   commands_[cmd::kAppExit] = {always, [this] { close(); }};
+
+  commands_[cmd::kEditUndo] = {always, [this] { editFocused("undo"); }};
+  commands_[cmd::kEditCut] = {always, [this] { editFocused("cut"); }};
+  commands_[cmd::kEditCopy] = {always, [this] { editFocused("copy"); }};
+  commands_[cmd::kEditPaste] = {always, [this] { editFocused("paste"); }};
+  commands_[cmd::kNextPane] = {always, [this] { focusNextPane(1); }};
+  commands_[cmd::kPreviousPane] = {always, [this] { focusNextPane(-1); }};
+
+  // Enabling rules of commands whose actions come with their logger families, realtime sampling,
+  // the database writer and the service dialogs; until an action is set they stay disabled.
+  auto connectedIdle = [&link] { return link.canDownload(); };
+  auto connectedGprs = [this] {
+    return linkState_.connected && (linkState_.loggerType == 7 || linkState_.loggerType == 19);
+  };
+  commands_[cmd::kRealtime] = {[&link] { return link.canStartRealtime(); }, nullptr};
+  commands_[cmd::kRealtimeStop] = {[&link] { return link.canStopRealtime(); }, nullptr};
+  commands_[cmd::kLog] = {[&link] { return link.canLogOrStop(); }, nullptr};
+  commands_[cmd::kStop] = {[&link] { return link.canLogOrStop(); }, nullptr};
+  commands_[cmd::kStandby] = {[&link] { return link.canStandby(); }, nullptr};
+  commands_[cmd::kReset] = {always, nullptr};
+  commands_[cmd::kCalibration] = {connectedIdle, nullptr};
+  commands_[cmd::kVaSetup] = {connectedIdle, nullptr};
+  commands_[cmd::kGsmSetup] = {[this] { return linkState_.connected; }, nullptr};
+  commands_[cmd::kGprsSetup] = {connectedGprs, nullptr};
+  commands_[cmd::kGprsPrint] = {connectedGprs, nullptr};
+  commands_[cmd::kWriteDatabase] = {hasSamples, nullptr};
 }
 
 QAction* CMainFrame::addAction(int id, const QString& text) {
@@ -364,8 +417,97 @@ void CMainFrame::showPortDialog() {
 }
 
 void CMainFrame::openHelp() {
-  QDesktopServices::openUrl(
-      QUrl::fromLocalFile(QString::fromLocal8Bit(settings_.dataFolder) + "ardeno_en.chm"));
+  const QString folder =
+      options_.programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : options_.programFolder;
+  const QString guide = findUserGuide(folder);
+  if (guide.isEmpty()) {
+    auto* box =
+        new QMessageBox(QMessageBox::Warning, "Ardeno",
+                        QString(kUserGuideMissing).arg(expectedUserGuide(folder)), QMessageBox::Ok, this);
+    box->setObjectName("helpMissingBox");
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+    return;
+  }
+  QDesktopServices::openUrl(QUrl::fromLocalFile(guide));
+}
+
+void CMainFrame::reloadWholeLog() {
+  // "Original(100%)" shows the whole file again with every channel, as opening it does; the
+  // right-click reload in the chart is the one that keeps the channel choice.
+  const LogFileResult result = readLogFile(*data_, settings_, data_->currentFilePath);
+  if (!result.ok()) {
+    host_->showMessage(result.message, MessageIcon::Error);
+    return;
+  }
+  redrawChart(ChartTitle::FileName);
+}
+
+void CMainFrame::showDataList() {
+  showPane(pane::kDataList);
+  CDataListPane* list = dataListPane();
+  list->deleteAllRows();
+  // The command lists the whole log even while rows are being appended; appending goes on after.
+  const bool appending = list->appendMode();
+  list->setAppendMode(false);
+  list->fillDataList();
+  list->setAppendMode(appending);
+}
+
+void CMainFrame::runQuery(const QueryBounds& bounds) {
+  const QueryResult result = runTimeQuery(*data_, settings_, bounds);
+  switch (result.outcome) {
+    case QueryOutcome::boundsMissing:
+    case QueryOutcome::readFailed:
+      host_->showMessage(result.message, MessageIcon::Error);
+      return;
+    case QueryOutcome::noMatch:
+      // The file was read again: the whole log is shown.
+      redrawChart(ChartTitle::FileName);
+      updateCommandStates();
+      host_->showMessage(result.message, MessageIcon::Warning);
+      return;
+    case QueryOutcome::selected:
+      redrawChart(ChartTitle::FileName);
+      updateCommandStates();
+      return;
+  }
+}
+
+void CMainFrame::editFocused(const char* method) {
+  for (QObject* target = QApplication::focusWidget(); target != nullptr && target != this;
+       target = target->parent()) {
+    const QMetaObject* meta = target->metaObject();
+    const QByteArray signature = QByteArray(method) + "()";
+    if (meta->indexOfMethod(signature.constData()) >= 0) {
+      QMetaObject::invokeMethod(target, method);
+      return;
+    }
+  }
+}
+
+void CMainFrame::focusNextPane(int step) {
+  QList<QWidget*> stops;
+  for (int id : panes_->visiblePaneIds())
+    if (QWidget* window = panes_->paneWindow(id)) stops.append(window);
+  stops.append(chart_);
+  const QWidget* focus = QApplication::focusWidget();
+  qsizetype current = -1;
+  for (qsizetype i = 0; i < stops.size(); ++i)
+    if (focus != nullptr && (stops[i] == focus || stops[i]->isAncestorOf(focus))) current = i;
+  const qsizetype count = stops.size();
+  const qsizetype next =
+      current < 0 ? (step > 0 ? 0 : count - 1) : ((current + step) % count + count) % count;
+  QWidget* target = stops[next];
+  // The first widget inside the pane that takes the focus from the keyboard, else the pane itself.
+  QWidget* into = target;
+  for (QWidget* w = target->nextInFocusChain(); w != target; w = w->nextInFocusChain()) {
+    if (target->isAncestorOf(w) && w->isVisibleTo(target) && (w->focusPolicy() & Qt::TabFocus)) {
+      into = w;
+      break;
+    }
+  }
+  into->setFocus(Qt::ShortcutFocusReason);
 }
 
 }  // namespace ardeno
