@@ -4,8 +4,10 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMenuBar>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QToolBar>
 #include <QUrl>
 
@@ -13,6 +15,7 @@
 
 #include "log_frame_fixture.h"
 #include "shell/frame/command_ids.h"
+#include "shell/frame/user_guide.h"
 #include "shell/frame/window_layout.h"
 #include "shell/panes/data_list_pane.h"
 #include "shell/panes/file_list_pane.h"
@@ -220,6 +223,21 @@ TEST_F(UserGuideTest, HelpOpensTheGuideBesideTheProgramInTheBrowser) {
     EXPECT_TRUE(QFile::exists(QFileInfo(page).dir().filePath(match.next().captured(1))));
   EXPECT_GT(pictures, 0);
   EXPECT_TRUE(shownMessages().isEmpty());
+}
+
+TEST(UserGuideInstall, CmakeInstallPutsTheGuideWhereTheInstalledProgramFindsIt) {
+  const QString cmake = QStandardPaths::findExecutable("cmake");
+  if (cmake.isEmpty()) GTEST_SKIP() << "cmake is not on PATH";
+  QTemporaryDir prefix;
+  ASSERT_TRUE(prefix.isValid());
+  QProcess install;
+  install.start(cmake, {"--install", ARDENO_BIN_DIR, "--prefix", prefix.path()});
+  ASSERT_TRUE(install.waitForFinished(60000));
+  ASSERT_EQ(install.exitCode(), 0) << install.readAllStandardError().toStdString();
+  const QString guide = findUserGuide(prefix.filePath("bin"));
+  EXPECT_EQ(guide, prefix.filePath("share/ardeno/help/index.html"));
+  EXPECT_TRUE(QFile::exists(prefix.filePath("share/ardeno/help/images/data-list.png")));
+  EXPECT_TRUE(findUserGuide(prefix.path()).isEmpty()) << "nothing beside a folder without the guide";
 }
 
 class LayoutTest : public LogFrameTest {
