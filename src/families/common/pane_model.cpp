@@ -44,14 +44,6 @@ long PaneModel::numberValue(int id) const {
   return std::strtol(value(id).c_str(), nullptr, 10);
 }
 
-void PaneModel::setReadOnly(int id, bool readOnly) {
-  if (PaneItem* i = findItem(id)) i->readOnly = readOnly;
-}
-
-void PaneModel::setHidden(int id, bool hidden) {
-  if (PaneItem* i = findItem(id)) i->hidden = hidden;
-}
-
 void PaneModel::buildFromRows(std::span<const PaneItemRow> rows) {
   clear();
   PaneCategory* category = nullptr;
@@ -60,15 +52,17 @@ void PaneModel::buildFromRows(std::span<const PaneItemRow> rows) {
       if (category != nullptr) category->expanded = true;
       category = &addCategory(row.category);
     }
-    PaneItem item;
-    item.id = row.id;
-    item.caption = row.caption;
-    item.description = row.description;
-    item.kind = row.kind;
-    item.readOnly = row.readOnly;
-    addItem(*category, std::move(item));
+    addItem(*category, PaneItem{row.id, row.caption, row.description, row.kind, {}, row.readOnly, false, {}});
   }
   if (category != nullptr) category->expanded = true;
+}
+
+void PaneModel::setReadOnly(int id, bool readOnly) {
+  if (PaneItem* i = findItem(id)) i->readOnly = readOnly;
+}
+
+void PaneModel::setHidden(int id, bool hidden) {
+  if (PaneItem* i = findItem(id)) i->hidden = hidden;
 }
 
 void PaneModel::setCategoryHidden(const std::string& caption, bool hidden) {

@@ -1,8 +1,12 @@
 #pragma once
 
+#include <algorithm>
+#include <array>
+#include <cstring>
 #include <functional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ardeno {
@@ -32,7 +36,7 @@ struct PaneCategory {
   bool expanded = false;
 };
 
-// One row of a pane's item table; a table lists the items in display order.
+// One row of a pane's item table, in display order; consecutive rows of one category form it.
 struct PaneItemRow {
   const char* category;
   int id;
@@ -41,6 +45,12 @@ struct PaneItemRow {
   PaneItemKind kind;
   bool readOnly;
 };
+
+// Fixed-width text fields of a logger end at their first zero byte.
+template <std::size_t N>
+std::string fieldText(const std::array<char, N>& field, std::size_t width) {
+  return std::string(field.data(), strnlen(field.data(), std::min(width, N)));
+}
 
 // The pane buttons: 158 Read, 159 Write, 168 Sync Time.
 struct PaneButton {
@@ -82,8 +92,7 @@ class PaneModel {
   void setHidden(int id, bool hidden);
   void setCategoryHidden(const std::string& caption, bool hidden);
   void clear() { categories_.clear(); }
-  // Replaces the items by those of a table; a category opens at its first row and is expanded
-  // after its last.
+  // Clears the grid and builds it from an item table; every category ends expanded.
   void buildFromRows(std::span<const PaneItemRow> rows);
 
  protected:
