@@ -131,6 +131,20 @@ TEST(AlderCli, DeleteNeedsConfirmationAndReportsTheLoggersAnswer) {
   EXPECT_NE(failed.out.find("\r\n006: Failed, please try again.\n"), std::string::npos) << failed.out;
 }
 
+TEST(AlderCli, ManualLogsAreOnlyAskedOfTypeOne) {
+  // To a type-9 logger the manual-log command codes mean something else: nothing is sent.
+  SimProcess sim(simArgs(9, 41, {"logs=20"}));
+  TempFolder home;
+  const std::vector<std::vector<std::string>> commands = {
+      {"download", "--port", sim.path(), "--manual"}, {"delete", "--port", sim.path(), "--manual", "--yes"}};
+  for (const std::vector<std::string>& command : commands) {
+    const CliRun run = runCli(home.folder(), command);
+    EXPECT_EQ(run.status, 1) << command[0];
+    EXPECT_NE(run.err.find("--manual is for loggers of type 1"), std::string::npos) << run.err;
+  }
+  EXPECT_EQ(readConfig(home.folder(), sim.path())["storedLogs"], 20);
+}
+
 TEST(AlderCli, RealtimePrintsOneLinePerReading) {
   SimProcess sim(simArgs(1, 4, {"sampling=1"}));
   TempFolder home;

@@ -154,6 +154,15 @@ TEST_F(DataListTest, AppendModeAddsTheNewestSampleAsTheLastRowAndShowsIt) {
   list->fillDataList();
   EXPECT_EQ(row(list, 200)[3], " 219.2");
 
+  // Clearing the list for the next run keeps the columns as they were.
+  list->list()->setColumnWidth(3, 75);
+  list->deleteAllRows();
+  EXPECT_EQ(list->model()->rowCount(), 0);
+  EXPECT_EQ(list->list()->columnWidth(3), 75);
+  list->fillDataList();
+  ASSERT_EQ(list->model()->rowCount(), 1);
+  EXPECT_EQ(row(list, 0)[2], "13:19:00");
+
   // The Data List command lists everything collected so far, appending goes on after it.
   frame->runCommand(cmd::kDataList);
   EXPECT_EQ(list->model()->rowCount(), 200);

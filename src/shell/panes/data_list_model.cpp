@@ -88,10 +88,11 @@ void DataListModel::appendNewest() {
 
 void DataListModel::removeAllRows() {
   if (rowCount() == 0) return;
-  beginResetModel();
+  // Rows go, the columns and their widths stay.
+  beginRemoveRows({}, 0, rowCount() - 1);
   filledRows_ = 0;
   appended_.clear();
-  endResetModel();
+  endRemoveRows();
 }
 
 }  // namespace ardeno
