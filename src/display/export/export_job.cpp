@@ -1,0 +1,68 @@
+#include "display/export/export_job.h"
+
+#include "display/export/file_delivery.h"
+#include "display/export/office_convert.h"
+#include "display/export/pdf_report.h"
+#include "display/export/work_folder.h"
+#include "display/export/workbook_export.h"
+
+namespace ardeno {
+
+namespace {
+
+ExportResult workbookResult(const std::string& path, const std::string& failure) {
+  if (failure.empty()) return {true, "Save logs to " + path + " successfully!", {}};
+  return {false, "Save logs to " + path + " Failed!", failure};
+}
+
+// The workbook is made in a private folder, converted there when the legacy format is wanted, and
+// only then copied over the chosen file.
+std::string writeWorkbookFile(const std::string& path, bool legacy, const LogDataSet& data,
+                              const AlarmLimits& limits, const ExportProgress& progress) {
+  WorkFolder work;
+  if (!work.ok()) return "cannot create a temporary folder";
+  WorkbookOptions options;
+  options.limits = limits;
+  options.samplesPerSheet = legacy ? kXlsSamplesPerSheet : kXlsxSamplesPerSheet;
+  const std::string workbook = work.file("log.xlsx");
+  if (std::string failed = writeWorkbook(workbook, data, options, progress); !failed.empty()) return failed;
+  std::string made = workbook;
+  if (legacy) {
+    std::string failed;
+    made = convertToXls(workbook, work.path(), work.file("office-profile"), failed);
+    if (made.empty()) return failed;
+  }
+  return deliverFile(made, path);
+}
+
+}  // namespace
+
+ExportResult runExportJob(const std::string& path, const LogDataSet& data, const AlarmLimits& limits,
+                          const ExportProgress& progress) {
+  return writeExport(exportKindOf(path), path, data, limits, progress);
+}
+
+ExportResult writeExport(ExportKind kind, const std::string& path, const LogDataSet& data,
+                         const AlarmLimits& limits, const ExportProgress& progress) {
+  switch (kind) {
+    case ExportKind::Xlsx:
+      return workbookResult(path, writeWorkbookFile(path, false, data, limits, progress));
+    case ExportKind::Xls:
+      return workbookResult(path, writeWorkbookFile(path, true, data, limits, progress));
+    case ExportKind::Pdf: {
+      std::string reportFailure;
+      const std::string fileFailure = writeFileReplacing(path, [&](std::ostream& out) {
+        reportFailure = writePdfReport(out, data, limits, progress);
+        return reportFailure.empty();
+      });
+      if (!reportFailure.empty()) return {false, reportFailure, {}};
+      if (!fileFailure.empty()) return {false, "Error: " + fileFailure, {}};
+      return {true, kPdfSuccess, {}};
+    }
+    case ExportKind::Unknown:
+      break;
+  }
+  return {false, "Output File Error[" + path + "]!", {}};
+}
+
+}  // namespace ardeno
