@@ -1,3 +1,6 @@
+#include <unistd.h>
+
+#include <charconv>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -5,6 +8,7 @@
 #include "cli/cli_settings.h"
 #include "cli/commands.h"
 #include "display/export/csv_export.h"
+#include "display/export/export_job.h"
 #include "logdata/log_file.h"
 #ifdef ARDENO_WITH_DISPLAY
 #include "display/chart/chart_picture_files.h"
@@ -12,12 +16,79 @@
 
 namespace ardeno::cli {
 
+namespace {
+
+// Logs shorter than this are written before a progress line would be worth reading.
+constexpr std::uint32_t kProgressLineSamples = 10000;
+
+struct FormatOption {
+  const char* option;
+  ExportKind kind;
+};
+constexpr FormatOption kFormats[] = {
+    {"--xlsx", ExportKind::Xlsx}, {"--xls", ExportKind::Xls}, {"--pdf", ExportKind::Pdf}};
+
+struct Request {
+  ExportKind kind;
+  std::string path;
+};
+
+// "--high 30,80 --low -5,20": the alarm limits of channels 1, 2, ... for the red values; a log file
+// does not carry them.
+bool takeLimits(std::vector<std::string>& args, AlarmLimits& limits, std::string& error) {
+  std::vector<std::int32_t> lists[2];
+  const char* options[2] = {"--low", "--high"};
+  for (int k = 0; k < 2; ++k) {
+    const auto text = takeOption(args, options[k], error);
+    if (!error.empty()) return false;
+    if (!text) continue;
+    const char* at = text->data();
+    const char* end = text->data() + text->size();
+    while (at <= end) {
+      std::int32_t value = 0;
+      const auto parsed = std::from_chars(at, end, value);
+      if (parsed.ec != std::errc() || (parsed.ptr != end && *parsed.ptr != ',') ||
+          lists[k].size() == kMaxChannels) {
+        error =
+            std::string(options[k]) + " takes up to 8 whole numbers separated by commas, not '" + *text + "'";
+        return false;
+      }
+      lists[k].push_back(value);
+      at = parsed.ptr + 1;
+    }
+  }
+  if (lists[0].size() != lists[1].size()) {
+    error = "--low and --high need the same number of channels";
+    return false;
+  }
+  for (std::size_t j = 0; j < lists[0].size(); ++j) limits.set(j, lists[0][j], lists[1][j]);
+  return true;
+}
+
+// On a terminal, one line that counts up while a long export runs.
+ExportProgress progressLine(const std::string& path, std::uint32_t samples) {
+  if (samples < kProgressLineSamples || !::isatty(STDERR_FILENO)) return {};
+  return [path](std::uint64_t done, std::uint64_t total) {
+    const double percent = total == 0 ? 100.0 : std::min(100.0, 100.0 * static_cast<double>(done) / total);
+    std::fprintf(stderr, "\rexporting %s: %5.1f%%", path.c_str(), percent);
+    if (done >= total) std::fprintf(stderr, "\n");
+    std::fflush(stderr);
+  };
+}
+
+}  // namespace
+
 int runExport(const std::vector<std::string>& arguments) {
 #ifdef ARDENO_WITH_DISPLAY
   constexpr const char* kUsage =
-      "usage: export FILE.ardx [--csv OUT.csv [--excel-comma]] [--bmp OUT.bmp] [--png OUT.png] [--size WxH]";
+      "usage: export FILE.ardx [--csv OUT.csv [--excel-comma]] [--xlsx OUT.xlsx] [--xls OUT.xls] [--pdf "
+      "OUT.pdf] "
+      "[--low L1,L2.. --high H1,H2..] [--bmp OUT.bmp] [--png OUT.png] [--size WxH]";
 #else
-  constexpr const char* kUsage = "usage: export FILE.ardx --csv OUT.csv [--excel-comma]";
+  constexpr const char* kUsage =
+      "usage: export FILE.ardx [--csv OUT.csv [--excel-comma]] [--xlsx OUT.xlsx] [--xls OUT.xls] [--pdf "
+      "OUT.pdf] "
+      "[--low L1,L2.. --high H1,H2..]";
 #endif
   std::vector<std::string> args = arguments;
   std::string error;
@@ -26,6 +97,14 @@ int runExport(const std::vector<std::string>& arguments) {
   if (takeFlag(args, "--excel-comma")) settings->showExcelComma = settings->showExcelComma ? 0 : 1;
   const auto csvPath = takeOption(args, "--csv", error);
   if (!error.empty()) return fail(error, 2);
+  std::vector<Request> requests;
+  for (const FormatOption& format : kFormats) {
+    const auto path = takeOption(args, format.option, error);
+    if (!error.empty()) return fail(error, 2);
+    if (path) requests.push_back({format.kind, *path});
+  }
+  AlarmLimits limits;
+  if (!takeLimits(args, limits, error)) return fail(error, 2);
 #ifdef ARDENO_WITH_DISPLAY
   const chart::PictureRequest pictures = chart::takePictureOptions(args, error);
   if (!error.empty()) return fail(error, 2);
@@ -33,7 +112,8 @@ int runExport(const std::vector<std::string>& arguments) {
 #else
   const bool picturesWanted = false;
 #endif
-  if ((!csvPath && !picturesWanted) || args.size() != 1 || args[0].rfind("--", 0) == 0) return fail(kUsage, 2);
+  if ((!csvPath && requests.empty() && !picturesWanted) || args.size() != 1 || args[0].rfind("--", 0) == 0)
+    return fail(kUsage, 2);
 
   LogDataSet data;
   const LogFileResult read = readLogFile(data, *settings, args[0]);
@@ -43,6 +123,15 @@ int runExport(const std::vector<std::string>& arguments) {
     const CsvResult written = writeCsvFile(*csvPath, data, settings->showExcelComma != 0);
     if (!written.ok) return fail(written.message);
     std::printf("%s\n", written.message.c_str());
+  }
+  for (const Request& request : requests) {
+    const ExportResult result =
+        writeExport(request.kind, request.path, data, limits, progressLine(request.path, data.sampleCount));
+    if (!result.ok)
+      return fail(result.detail.empty() ? result.message : result.message + " (" + result.detail + ")");
+    // The report's own message ("Success!") does not name the file; scripts get the same line for
+    // every format.
+    std::printf("Save logs to %s successfully!\n", request.path.c_str());
   }
 #ifdef ARDENO_WITH_DISPLAY
   if (picturesWanted) {

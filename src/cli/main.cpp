@@ -16,14 +16,18 @@ const CliCommand kCommands[] = {
     {"ports", "ports [--json]", ardeno::cli::runPorts},
     {"identify", "identify [--port P] [--json] [--trace]", ardeno::cli::runIdentify},
     {"frame", "frame identify | frame command CODE --address TEXT", ardeno::cli::runFrame},
-    {"config", "config read --port P [--json] | config write --port P KEY=VALUE... (name, sampling, logging, "
-               "high1..4, low1..4, offset1..8; ARDENO_MANAGEMENT_PASSWORD unlocks offsets)",
+    {"config",
+     "config read --port P [--json] | config write --port P KEY=VALUE... (name, sampling, logging, "
+     "high1..4, low1..4, offset1..8; ARDENO_MANAGEMENT_PASSWORD unlocks offsets)",
      ardeno::cli::runConfig},
     {"download", "download --port P [--manual]", ardeno::cli::runDownload},
     {"delete", "delete --port P [--manual] [--yes]", ardeno::cli::runDelete},
     {"realtime", "realtime --port P --count N", ardeno::cli::runRealtime},
     {"info", "info [--json] FILE.ardx", ardeno::cli::runInfo},
-    {"export", "export FILE.ardx --csv OUT.csv [--excel-comma]", ardeno::cli::runExport},
+    {"export",
+     "export FILE.ardx [--csv OUT.csv [--excel-comma]] [--xlsx OUT.xlsx] [--xls OUT.xls] [--pdf OUT.pdf] "
+     "[--low L1,L2.. --high H1,H2..] [--bmp OUT.bmp] [--png OUT.png] [--size WxH]",
+     ardeno::cli::runExport},
     {"convert", "convert FILE.ardx", ardeno::cli::runConvert},
 };
 

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <regex>
+
+#include "../export/export_readers.h"
 #include "info_cli_runner.h"
 #include "logdata/settings_file.h"
 
@@ -57,6 +61,36 @@ TEST(CliExport, ExcelCommaSwitchesTheStoredOption) {
   EXPECT_NE(readBytes(out).find("25.5, 60\r\n"), std::string::npos);
 }
 
+// The workbook and the report of the same log, values outside the limits given on the command line
+// in red (the log file holds no limits).
+TEST(CliExport, WorkbookAndReportBesideTheCsv) {
+  TempFolder home;
+  const std::string xlsx = home.file("th.xlsx");
+  const std::string pdf = home.file("th.pdf");
+  const auto run = runCli(home.folder(), {"export", fixturePath("th_dewpoint.ardx"), "--xlsx", xlsx, "--pdf",
+                                          pdf, "--low", "0,0,-5", "--high", "21,50,10"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "Save logs to " + xlsx + " successfully!\nSave logs to " + pdf + " successfully!\n");
+  EXPECT_EQ(run.err, "") << "no progress line where stderr is no terminal";
+
+  const auto book = test_support::readWorkbook(xlsx);
+  ASSERT_TRUE(book.is_object());
+  const auto& rows = book["sheets"][0]["rows"];
+  EXPECT_EQ(book["sheets"][0]["name"], "Cold room 2");
+  ASSERT_EQ(rows.size(), 8u);
+  EXPECT_EQ(rows[3][5]["v"], "DP");
+  // Channel limits 0..21, 0..50, -5..10; a value on a limit (50.0) is inside.
+  const bool red[4][3] = {{true, false, false}, {true, false, true}, {false, true, true}, {true, true, true}};
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 3; ++j) EXPECT_EQ(rows[4 + i][3 + j]["red"], red[i][j]) << i << "," << j;
+
+  const std::string text = test_support::pdfText(pdf, 1);
+  EXPECT_NE(text.find("Coldroom2"), std::string::npos) << text;
+  EXPECT_TRUE(
+      std::regex_search(text, std::regex(R"(\n\s*4\s+2024-03-05 14:30:15\s+-3.2\s+80.0\s+-6.2\s*\n)")))
+      << text;
+}
+
 TEST(CliExport, Failures) {
   TempFolder home;
   const std::string file = fixturePath("th_dewpoint.ardx");
@@ -69,12 +103,36 @@ TEST(CliExport, Failures) {
       {{"export", file, "--csv"}, "--csv needs a value"},
       {{"export", file, "--csv", "/nonexistent-folder/x.csv"}, "Failed to save to excel file."},
       {{"export", fixturePath("no_samples.ardx"), "--csv", home.file("x.csv")}, "no samples"},
+      {{"export", file, "--csv", "/dev/full"}, "Failed to save to excel file."},
+      {{"export", file, "--pdf", "/dev/full"}, "Error: "},
+      {{"export", file, "--xlsx", "/dev/full"}, "Save logs to /dev/full Failed!"},
+      {{"export", file, "--xlsx", "/nonexistent-folder/x.xlsx"},
+       "Save logs to /nonexistent-folder/x.xlsx Failed!"},
+      {{"export", file, "--pdf", "/nonexistent-folder/x.pdf"}, "Error: "},
+      {{"export", file, "--pdf", home.file("x.pdf"), "--high", "30,x", "--low", "1,2"}, "--high takes"},
+      {{"export", file, "--pdf", home.file("x.pdf"), "--high", "30"}, "the same number of channels"},
   };
   for (const Case& c : cases) {
     const auto run = runCli(home.folder(), c.args);
     EXPECT_NE(run.status, 0) << c.message;
     EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    EXPECT_EQ(run.out.find("successfully"), std::string::npos) << run.out;
   }
+  EXPECT_FALSE(std::filesystem::exists(home.file("x.pdf")));
+}
+
+TEST(CliExport, LegacyWorkbookWithoutLibreOfficeIsAFailure) {
+  TempFolder home;
+  const std::string out = home.file("th.xls");
+  const std::string path = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";
+  ::setenv("PATH", home.folder().c_str(), 1);
+  const auto run = runCli(home.folder(), {"export", fixturePath("th_dewpoint.ardx"), "--xls", out});
+  ::setenv("PATH", path.c_str(), 1);
+  EXPECT_NE(run.status, 0);
+  EXPECT_NE(run.err.find("Save logs to " + out + " Failed! (LibreOffice (soffice) is not installed)"),
+            std::string::npos)
+      << run.err;
+  EXPECT_FALSE(std::filesystem::exists(out));
 }
 
 }  // namespace

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <charconv>
-#include <fstream>
+
+#include "display/export/file_delivery.h"
 
 namespace ardeno {
 
@@ -45,11 +46,11 @@ void writeCsv(std::ostream& out, const LogDataSet& data, bool excelComma, char s
 }
 
 CsvResult writeCsvFile(const std::string& path, const LogDataSet& data, bool excelComma) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) return {false, kCsvSaveFailed};
-  writeCsv(out, data, excelComma);
-  out.close();
-  if (!out) return {false, kCsvSaveFailed};
+  const std::string failed = writeFileReplacing(path, [&](std::ostream& out) {
+    writeCsv(out, data, excelComma);
+    return static_cast<bool>(out);
+  });
+  if (!failed.empty()) return {false, kCsvSaveFailed};
   return {true, "Save logs to " + path + " successfully!"};
 }
 
