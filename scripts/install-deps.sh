@@ -7,6 +7,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev           # the desktop program (Widgets, PrintSupport, Test)
   libxlsxwriter-dev                                   # workbook export
   libhpdf-dev                                         # PDF report
+  libreoffice-calc-nogui                              # legacy .xls export (LibreOffice converts the workbook)
   unixodbc unixodbc-dev odbcinst libsqliteodbc sqlite3  # database writer and its default SQLite data source
   libgtest-dev libgmock-dev libbenchmark-dev          # tests and benchmarks
   nlohmann-json3-dev                                  # JSON output of ardeno-cli, read back by the tests
@@ -14,7 +15,7 @@ packages=(
   xvfb xauth                                          # running the desktop program without a display
   shared-mime-info                                    # checking the .ardx file type the desktop program installs
   fonts-liberation2                                   # "Arial"-compatible chart font
-  poppler-utils python3-openpyxl                      # reading exported PDF and workbook files back in tests
+  poppler-utils python3-openpyxl python3-xlrd         # reading exported PDF and workbook files back in tests
 )
 
 missing=()
