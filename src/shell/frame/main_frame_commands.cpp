@@ -19,6 +19,7 @@
 #include "shell/dialogs/dsl_com_dlg.h"
 #include "shell/dialogs/graph_setup_dlg.h"
 #include "shell/dialogs/msg_dlg.h"
+#include "shell/dialogs/save_exports.h"
 #include "shell/dialogs/small_dialogs.h"
 #include "shell/frame/command_icons.h"
 #include "shell/frame/command_ids.h"
@@ -222,6 +223,9 @@ void CMainFrame::defineCommands() {
   commands_[cmd::kFilePrintPreview] = {hasSamples, [this] { chart_->printPreview(); }};
   commands_[cmd::kFilePrintSetup] = {always, [this] { chart_->printerSetup(); }};
   commands_[cmd::kSaveToBmp] = {hasSamples, [this] { chart_->saveToBmp(); }};
+  commands_[cmd::kSaveToExcel] = {hasSamples,
+                                  [this] { saveToExcel(this, *data_, settings_, alarmLimitsOf(config_)); }};
+  commands_[cmd::kSaveToPdf] = {hasSamples, [this] { saveToPdf(this, *data_, alarmLimitsOf(config_)); }};
   commands_[cmd::kOptions] = {always, [this] { showOptions(); }};
   commands_[cmd::kConversion] = {
       [this] { return conversionEnabled(*data_); },

@@ -1,0 +1,98 @@
+#include "shell/dialogs/save_exports.h"
+
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+
+#include "display/export/csv_export.h"
+#include "display/export/export_file_names.h"
+#include "shell/dialogs/export_worker.h"
+#include "shell/dialogs/msg_dlg.h"
+
+namespace ardeno {
+
+namespace {
+
+const QStringList kExcelFilters = {"csv File(*.csv)", "Excel File(*.xls)", "Excel Workbook File(*.xlsx)"};
+const QStringList kPdfFilters = {"pdf(*.pdf)"};
+
+QString shown(const std::string& text) {
+  return QFile::decodeName(QByteArray::fromStdString(text));
+}
+
+// The save dialog; returns the chosen name (in the file system's encoding) and the filter's
+// 1-based number, or an empty name when cancelled. An existing file is asked about later, once
+// the name rules have made the final name.
+std::pair<std::string, int> askFileName(QWidget* parent, const QString& title, const QStringList& filters) {
+  QFileDialog dialog(parent, title);
+  dialog.setObjectName("exportFileDialog");
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setOption(QFileDialog::DontConfirmOverwrite);
+  dialog.setNameFilters(filters);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+  return {QFile::encodeName(dialog.selectedFiles().first()).toStdString(),
+          static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1};
+}
+
+bool mayReplace(QWidget* parent, const std::string& path) {
+  if (!QFileInfo::exists(shown(path))) return true;
+  QMessageBox question(QMessageBox::Warning, "Ardeno",
+                       QString("%1 already exists.\nDo you want to replace it?").arg(shown(path)),
+                       QMessageBox::Yes | QMessageBox::No, parent);
+  question.setObjectName("replaceQuestion");
+  question.setDefaultButton(QMessageBox::No);
+  return question.exec() == QMessageBox::Yes;
+}
+
+void showOutcome(QWidget* parent, const ExportResult& result) {
+  QMessageBox box(result.ok ? QMessageBox::Information : QMessageBox::Critical, "Ardeno",
+                  shown(result.message).trimmed(), QMessageBox::Ok, parent);
+  box.setObjectName("exportMessage");
+  if (!result.detail.empty()) box.setInformativeText(shown(result.detail));
+  box.exec();
+}
+
+void runWorker(QWidget* parent, const std::string& path, const LogDataSet& data, const AlarmLimits& limits) {
+  if (const auto result = runExportWorker(parent, path, data, limits)) showOutcome(parent, *result);
+}
+
+}  // namespace
+
+AlarmLimits alarmLimitsOf(const LoggerConfig& config) {
+  AlarmLimits limits;
+  for (std::size_t j = 0; j < config.highLimit.size(); ++j)
+    if (config.highLimit[j] != 0 || config.lowLimit[j] != 0)
+      limits.set(j, config.lowLimit[j], config.highLimit[j]);
+  return limits;
+}
+
+void saveToExcel(QWidget* parent, const LogDataSet& data, const AppSettings& settings,
+                 const AlarmLimits& limits) {
+  if (data.sampleCount == 0) return;
+  const auto [chosen, filter] = askFileName(parent, "Save To Excel", kExcelFilters);
+  if (chosen.empty()) return;
+  const ExcelFileChoice choice = chooseExcelFile(chosen, filter);
+  if (choice.refused || !mayReplace(parent, choice.path)) return;
+  if (choice.format != ExcelFormat::Csv) {
+    runWorker(parent, choice.path, data, limits);
+    return;
+  }
+  const CsvResult written = writeCsvFile(choice.path, data, settings.showExcelComma != 0);
+  if (!written.ok) {
+    CMsgDlg::open(parent, shown(written.message));
+    return;
+  }
+  showOutcome(parent, {true, written.message, {}});
+}
+
+void saveToPdf(QWidget* parent, const LogDataSet& data, const AlarmLimits& limits) {
+  if (data.sampleCount == 0) return;
+  const std::string chosen = askFileName(parent, "Save To PDF", kPdfFilters).first;
+  if (chosen.empty()) return;
+  const std::string path = pdfFileName(chosen);
+  if (mayReplace(parent, path)) runWorker(parent, path, data, limits);
+}
+
+}  // namespace ardeno
