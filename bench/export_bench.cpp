@@ -25,9 +25,9 @@ void reportPeakMemory(benchmark::State& state) {
 }
 
 // Alarm limits that put about a third of the values in red, as a log with excursions has.
-ardeno::AlarmLimits someLimits() {
-  ardeno::AlarmLimits limits;
-  for (std::size_t j = 0; j < ardeno::kMaxChannels; ++j) limits.set(j, 5, 45);
+ardeno::ChannelLimits someLimits() {
+  ardeno::ChannelLimits limits;
+  for (std::size_t j = 0; j < ardeno::kMaxChannels; ++j) limits[j] = {true, 45, 5};
   return limits;
 }
 
@@ -45,7 +45,7 @@ BENCHMARK(BM_Csv)->Unit(benchmark::kMillisecond);
 
 void exportAs(benchmark::State& state, const std::string& path) {
   const auto data = fullLog();
-  const ardeno::AlarmLimits limits = someLimits();
+  const ardeno::ChannelLimits limits = someLimits();
   for (auto _ : state) {
     const auto result = ardeno::runExportJob(path, *data, limits, {});
     if (!result.ok) state.SkipWithError((result.message + " " + result.detail).c_str());

@@ -35,7 +35,7 @@ struct Request {
 
 // "--high 30,80 --low -5,20": the alarm limits of channels 1, 2, ... for the red values; a log file
 // does not carry them.
-bool takeLimits(std::vector<std::string>& args, AlarmLimits& limits, std::string& error) {
+bool takeLimits(std::vector<std::string>& args, ChannelLimits& limits, std::string& error) {
   std::vector<std::int32_t> lists[2];
   const char* options[2] = {"--low", "--high"};
   for (int k = 0; k < 2; ++k) {
@@ -61,7 +61,7 @@ bool takeLimits(std::vector<std::string>& args, AlarmLimits& limits, std::string
     error = "--low and --high need the same number of channels";
     return false;
   }
-  for (std::size_t j = 0; j < lists[0].size(); ++j) limits.set(j, lists[0][j], lists[1][j]);
+  for (std::size_t j = 0; j < lists[0].size(); ++j) limits[j] = {true, lists[1][j], lists[0][j]};
   return true;
 }
 
@@ -103,7 +103,7 @@ int runExport(const std::vector<std::string>& arguments) {
     if (!error.empty()) return fail(error, 2);
     if (path) requests.push_back({format.kind, *path});
   }
-  AlarmLimits limits;
+  ChannelLimits limits;
   if (!takeLimits(args, limits, error)) return fail(error, 2);
 #ifdef ARDENO_WITH_DISPLAY
   const chart::PictureRequest pictures = chart::takePictureOptions(args, error);

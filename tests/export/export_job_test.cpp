@@ -106,9 +106,9 @@ TEST_F(LegacyWorkbook, CellsRedValuesAndFurtherSheetsReadBackWithXlrd) {
   data.sampleValues[0] = {20.0f, 50.0f};
   data.sampleValues[1] = {35.5f, 50.0f};
   data.sampleValues[65539] = {10.26f, 90.0f};
-  AlarmLimits limits;
-  limits.set(0, -5, 30);
-  limits.set(1, 20, 80);
+  ChannelLimits limits;
+  limits[0] = {true, 30, -5};
+  limits[1] = {true, 80, 20};
   const std::string path = folder.file("long.xls");
   const ExportResult result = runExportJob(path, data, limits, {});
   ASSERT_TRUE(result.ok) << result.detail;

@@ -19,7 +19,7 @@ using test_support::readBytes;
 using test_support::runTool;
 using test_support::TempFolder;
 
-std::string writeReport(const TempFolder& folder, const LogDataSet& data, const AlarmLimits& limits = {}) {
+std::string writeReport(const TempFolder& folder, const LogDataSet& data, const ChannelLimits& limits = {}) {
   const std::string path = folder.file("report.pdf");
   std::ofstream out(path, std::ios::binary);
   EXPECT_EQ(writePdfReport(out, data, limits, {}), "");
@@ -165,9 +165,9 @@ TEST(PdfReport, OutOfLimitValuesAreRed) {
   data.sampleValues[0] = {12.5f, 40.0f};
   data.sampleValues[1] = {-7.5f, 80.0f};  // on channel 2's limit: not red
   data.sampleValues[2] = {31.5f, 85.5f};
-  AlarmLimits limits;
-  limits.set(0, -5, 30);
-  limits.set(1, 20, 80);
+  ChannelLimits limits;
+  limits[0] = {true, 30, -5};
+  limits[1] = {true, 80, 20};
   const std::string path = writeReport(folder, data, limits);
   const PageImage image(path, folder);
   const auto words = pageWords(path, 1);

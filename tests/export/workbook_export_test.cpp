@@ -19,19 +19,19 @@ std::vector<std::string> texts(const json& row) {
 }
 
 // Channel 1 has the limits -5..30 and two decimals, channel 2 the limits 20..80 and none.
-LogDataSet limitsLog(AlarmLimits& limits) {
+LogDataSet limitsLog(ChannelLimits& limits) {
   LogDataSet data = makeLog(4, 2, "Cold Room 1");
   data.channelDecimals = {2, 0};
   const float values[4][2] = {{21.456f, 45.4f}, {30.0f, 80.0f}, {30.01f, 19.6f}, {-5.5f, 80.6f}};
   for (int i = 0; i < 4; ++i) data.sampleValues[i] = {values[i][0], values[i][1]};
-  limits.set(0, -5, 30);
-  limits.set(1, 20, 80);
+  limits[0] = {true, 30, -5};
+  limits[1] = {true, 80, 20};
   return data;
 }
 
 TEST(WorkbookExport, CellsNumbersAndRedValuesReadBackByOpenpyxl) {
   TempFolder folder;
-  AlarmLimits limits;
+  ChannelLimits limits;
   const LogDataSet data = limitsLog(limits);
   const std::string path = folder.file("log.xlsx");
   ASSERT_EQ(writeWorkbook(path, data, {limits}, {}), "");

@@ -18,7 +18,7 @@ ExportResult workbookResult(const std::string& path, const std::string& failure)
 // The workbook is made in a private folder, converted there when the legacy format is wanted, and
 // only then copied over the chosen file.
 std::string writeWorkbookFile(const std::string& path, bool legacy, const LogDataSet& data,
-                              const AlarmLimits& limits, const ExportProgress& progress) {
+                              const ChannelLimits& limits, const ExportProgress& progress) {
   WorkFolder work;
   if (!work.ok()) return "cannot create a temporary folder";
   WorkbookOptions options;
@@ -37,13 +37,13 @@ std::string writeWorkbookFile(const std::string& path, bool legacy, const LogDat
 
 }  // namespace
 
-ExportResult runExportJob(const std::string& path, const LogDataSet& data, const AlarmLimits& limits,
+ExportResult runExportJob(const std::string& path, const LogDataSet& data, const ChannelLimits& limits,
                           const ExportProgress& progress) {
   return writeExport(exportKindOf(path), path, data, limits, progress);
 }
 
 ExportResult writeExport(ExportKind kind, const std::string& path, const LogDataSet& data,
-                         const AlarmLimits& limits, const ExportProgress& progress) {
+                         const ChannelLimits& limits, const ExportProgress& progress) {
   switch (kind) {
     case ExportKind::Xlsx:
       return workbookResult(path, writeWorkbookFile(path, false, data, limits, progress));

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "display/export/alarm_limits.h"
 #include "display/export/export_file_names.h"
+#include "display/export/export_limits.h"
 #include "display/export/export_progress.h"
 #include "logdata/log_data_set.h"
 
@@ -22,11 +22,11 @@ struct ExportResult {
 // The work of the export worker thread: chooses the writer by the extension of `path` (".pdf", ".xls"
 // or ".xlsx", any case) and writes the file. The new file replaces an earlier one of that name only
 // once it is complete; on any failure the earlier file is left as it was. Reads `data` only.
-ExportResult runExportJob(const std::string& path, const LogDataSet& data, const AlarmLimits& limits,
+ExportResult runExportJob(const std::string& path, const LogDataSet& data, const ChannelLimits& limits,
                           const ExportProgress& progress);
 
 // The same with the format given, whatever the name (ardeno-cli --pdf /dev/stdout).
 ExportResult writeExport(ExportKind kind, const std::string& path, const LogDataSet& data,
-                         const AlarmLimits& limits, const ExportProgress& progress);
+                         const ChannelLimits& limits, const ExportProgress& progress);
 
 }  // namespace ardeno

@@ -66,7 +66,7 @@ struct Cell {
 
 class ReportPages {
  public:
-  ReportPages(HPDF_Doc doc, HPDF_Font font, const LogDataSet& data, const AlarmLimits& limits)
+  ReportPages(HPDF_Doc doc, HPDF_Font font, const LogDataSet& data, const ChannelLimits& limits)
       : doc_(doc), font_(font), data_(data), limits_(limits) {
     channels_ = std::min<std::size_t>(data.channelCount, kMaxChannels);
     const PdfColumnShares shares = pdfColumnShares(data.channelCount);
@@ -122,7 +122,7 @@ class ReportPages {
     for (std::size_t j = 0; j < channels_; ++j) {
       const float value = data_.sampleValues[i][j];
       row_[2 + j].text = formatExportValue(value, data_.channelDecimals[j], false, ' ').substr(1);
-      row_[2 + j].red = limits_.outside(j, value);
+      row_[2 + j].red = beyondChannelLimits(limits_, j, value);
     }
   }
 
@@ -185,7 +185,7 @@ class ReportPages {
   HPDF_Doc doc_;
   HPDF_Font font_;
   const LogDataSet& data_;
-  const AlarmLimits& limits_;
+  const ChannelLimits& limits_;
   std::size_t channels_ = 0;
   std::vector<double> columnEdges_;
   std::string title_;
@@ -206,7 +206,7 @@ std::string libraryMessage(const char* api, const LibraryError& error) {
 
 }  // namespace
 
-std::string writePdfReport(std::ostream& out, const LogDataSet& data, const AlarmLimits& limits,
+std::string writePdfReport(std::ostream& out, const LogDataSet& data, const ChannelLimits& limits,
                            const ExportProgress& progress) {
   LibraryError error;
   std::unique_ptr<std::remove_pointer_t<HPDF_Doc>, DocFree> doc(HPDF_New(recordError, &error));

@@ -3,7 +3,7 @@
 #include <ostream>
 #include <string>
 
-#include "display/export/alarm_limits.h"
+#include "display/export/export_limits.h"
 #include "display/export/export_progress.h"
 #include "logdata/log_data_set.h"
 
@@ -14,7 +14,7 @@ namespace ardeno {
 // Helvetica in WinAnsi encoding, the two head rows repeated on every page. The document is made
 // in memory and then written to `out`. Progress goes in units of pdfProgressTotal().
 // Returns an empty string on success, otherwise the message to show.
-std::string writePdfReport(std::ostream& out, const LogDataSet& data, const AlarmLimits& limits,
+std::string writePdfReport(std::ostream& out, const LogDataSet& data, const ChannelLimits& limits,
                            const ExportProgress& progress);
 
 }  // namespace ardeno

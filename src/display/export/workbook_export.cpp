@@ -125,8 +125,8 @@ class WorkbookWriter {
  private:
   void writeValue(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t column, std::size_t channel, float value) {
     const int decimals = data_.channelDecimals[channel];
-    lxw_format* format =
-        valueFormats_[decimals >= 1 && decimals <= 3 ? decimals : 0][options_.limits.outside(channel, value)];
+    lxw_format* format = valueFormats_[decimals >= 1 && decimals <= 3 ? decimals : 0]
+                                      [beyondChannelLimits(options_.limits, channel, value)];
     if (std::isfinite(value)) {
       check(worksheet_write_number(sheet, row, column, exportedNumber(value, decimals), format));
     } else {

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "display/export/alarm_limits.h"
+#include "display/export/export_limits.h"
 #include "display/export/export_progress.h"
 #include "logdata/log_data_set.h"
 
@@ -16,7 +16,7 @@ inline constexpr std::uint32_t kXlsSamplesPerSheet = 65536 - kWorkbookHeadRows;
 inline constexpr std::uint32_t kXlsxSamplesPerSheet = 1048576 - kWorkbookHeadRows;
 
 struct WorkbookOptions {
-  AlarmLimits limits;
+  ChannelLimits limits;
   std::uint32_t samplesPerSheet = kXlsxSamplesPerSheet;
 };
 

@@ -11,7 +11,7 @@
 namespace ardeno {
 
 std::optional<ExportResult> runExportWorker(QWidget* parent, const std::string& path, const LogDataSet& data,
-                                            const AlarmLimits& limits) {
+                                            const ChannelLimits& limits) {
   const QString shownPath = QFile::decodeName(QByteArray::fromStdString(path));
   CFileOutputProgressDlg dialog(shownPath, parent);
   // Reports are posted to the dialog's thread; the dialog outlives the worker.

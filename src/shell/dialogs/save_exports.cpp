@@ -54,29 +54,24 @@ void showOutcome(QWidget* parent, const ExportResult& result) {
   box.exec();
 }
 
-void runWorker(QWidget* parent, const std::string& path, const LogDataSet& data, const AlarmLimits& limits) {
+void runWorker(QWidget* parent, const std::string& path, const LogDataSet& data,
+               const LimitsOfChannel& limitsOf) {
+  ChannelLimits limits;
+  for (std::size_t j = 0; j < limits.size(); ++j) limits[j] = limitsOf(static_cast<int>(j));
   if (const auto result = runExportWorker(parent, path, data, limits)) showOutcome(parent, *result);
 }
 
 }  // namespace
 
-AlarmLimits alarmLimitsOf(const LoggerConfig& config) {
-  AlarmLimits limits;
-  for (std::size_t j = 0; j < config.highLimit.size(); ++j)
-    if (config.highLimit[j] != 0 || config.lowLimit[j] != 0)
-      limits.set(j, config.lowLimit[j], config.highLimit[j]);
-  return limits;
-}
-
 void saveToExcel(QWidget* parent, const LogDataSet& data, const AppSettings& settings,
-                 const AlarmLimits& limits) {
+                 const LimitsOfChannel& limitsOf) {
   if (data.sampleCount == 0) return;
   const auto [chosen, filter] = askFileName(parent, "Save To Excel", kExcelFilters);
   if (chosen.empty()) return;
   const ExcelFileChoice choice = chooseExcelFile(chosen, filter);
   if (choice.refused || !mayReplace(parent, choice.path)) return;
   if (choice.format != ExcelFormat::Csv) {
-    runWorker(parent, choice.path, data, limits);
+    runWorker(parent, choice.path, data, limitsOf);
     return;
   }
   const CsvResult written = writeCsvFile(choice.path, data, settings.showExcelComma != 0);
@@ -87,12 +82,12 @@ void saveToExcel(QWidget* parent, const LogDataSet& data, const AppSettings& set
   showOutcome(parent, {true, written.message, {}});
 }
 
-void saveToPdf(QWidget* parent, const LogDataSet& data, const AlarmLimits& limits) {
+void saveToPdf(QWidget* parent, const LogDataSet& data, const LimitsOfChannel& limitsOf) {
   if (data.sampleCount == 0) return;
   const std::string chosen = askFileName(parent, "Save To PDF", kPdfFilters).first;
   if (chosen.empty()) return;
   const std::string path = pdfFileName(chosen);
-  if (mayReplace(parent, path)) runWorker(parent, path, data, limits);
+  if (mayReplace(parent, path)) runWorker(parent, path, data, limitsOf);
 }
 
 }  // namespace ardeno

@@ -223,9 +223,10 @@ void CMainFrame::defineCommands() {
   commands_[cmd::kFilePrintPreview] = {hasSamples, [this] { chart_->printPreview(); }};
   commands_[cmd::kFilePrintSetup] = {always, [this] { chart_->printerSetup(); }};
   commands_[cmd::kSaveToBmp] = {hasSamples, [this] { chart_->saveToBmp(); }};
+  const LimitsOfChannel limitsOf = [this](int channel) { return alarmLimitsOf(channel); };
   commands_[cmd::kSaveToExcel] = {hasSamples,
-                                  [this] { saveToExcel(this, *data_, settings_, alarmLimitsOf(config_)); }};
-  commands_[cmd::kSaveToPdf] = {hasSamples, [this] { saveToPdf(this, *data_, alarmLimitsOf(config_)); }};
+                                  [this, limitsOf] { saveToExcel(this, *data_, settings_, limitsOf); }};
+  commands_[cmd::kSaveToPdf] = {hasSamples, [this, limitsOf] { saveToPdf(this, *data_, limitsOf); }};
   commands_[cmd::kOptions] = {always, [this] { showOptions(); }};
   commands_[cmd::kConversion] = {
       [this] { return conversionEnabled(*data_); },
