@@ -61,7 +61,7 @@ void printPane(const CPropertiesPane_Alder& pane) {
 
 void printJson(LinkSession& session) {
   const LoggerConfig& c = session.config();
-  const LogDataSet& d = session.data();
+  const LoggerIdentity& d = session.config().identity;
   nlohmann::ordered_json out;
   out["loggerType"] = session.link().loggerType;
   out["modelCode"] = session.link().modelCode;
@@ -106,7 +106,7 @@ int runRead(std::vector<std::string>& args, const AppSettings& settings,
   if (json) {
     printJson(session);
   } else {
-    CPropertiesPane_Alder pane(session.config(), session.data(), session.settings(), session.link());
+    CPropertiesPane_Alder pane(session.config(), session.settings(), session.link());
     pane.load(false);
     pane.load(true);
     printPane(pane);
@@ -133,7 +133,7 @@ int runWrite(std::vector<std::string>& args, AppSettings settings, const std::op
   answers.okCancel = true;
   LinkSession session(settings, port, answers);
   if (!readSetup(session)) return 1;
-  CPropertiesPane_Alder pane(session.config(), session.data(), session.settings(), session.link());
+  CPropertiesPane_Alder pane(session.config(), session.settings(), session.link());
   pane.load(false);
   pane.load(true);
   for (const auto& [id, value] : edits) {

@@ -17,22 +17,26 @@ std::string addressText(const DeviceAddress& address) {
   return text.substr(0, text.find('\0'));
 }
 
+ChannelTexts textsOf(LinkSession& session, std::size_t channel) {
+  return channelTextsOf(session.config().identity.channelKind[channel], session.settings().customUnitText);
+}
+
 void printText(LinkSession& session) {
   const LinkState& link = session.link();
-  const LogDataSet& data = session.data();
+  const LoggerIdentity& data = session.config().identity;
   std::printf("port: %s\nbaud: %d\nlogger type: %d\nmodel code: %u\naddress: %s\nchannels: %u\n",
               link.portDevice.c_str(), session.settings().baudRate, link.loggerType, link.modelCode,
               addressText(link.deviceAddress).c_str(), data.channelCount);
   for (std::size_t i = 0; i < data.channelCount && i < kMaxChannels; ++i) {
+    const ChannelTexts texts = textsOf(session, i);
     std::printf("channel %zu: kind %d, unit \"%s\", label \"%s\", decimals %d\n", i + 1, data.channelKind[i],
-                latin1ToUtf8(data.channelUnit[i]).c_str(), latin1ToUtf8(data.channelLabel[i]).c_str(),
-                data.channelDecimals[i]);
+                latin1ToUtf8(texts.unit).c_str(), latin1ToUtf8(texts.label).c_str(), data.channelDecimals[i]);
   }
 }
 
 void printJson(LinkSession& session) {
   const LinkState& link = session.link();
-  const LogDataSet& data = session.data();
+  const LoggerIdentity& data = session.config().identity;
   nlohmann::ordered_json out;
   out["port"] = link.portDevice;
   out["baud"] = session.settings().baudRate;
@@ -43,9 +47,10 @@ void printJson(LinkSession& session) {
   out["channelCount"] = data.channelCount;
   out["channels"] = nlohmann::ordered_json::array();
   for (std::size_t i = 0; i < data.channelCount && i < kMaxChannels; ++i) {
+    const ChannelTexts texts = textsOf(session, i);
     out["channels"].push_back({{"kind", data.channelKind[i]},
-                               {"unit", latin1ToUtf8(data.channelUnit[i])},
-                               {"label", latin1ToUtf8(data.channelLabel[i])},
+                               {"unit", latin1ToUtf8(texts.unit)},
+                               {"label", latin1ToUtf8(texts.label)},
                                {"decimals", data.channelDecimals[i]}});
   }
   std::printf("%s\n", out.dump(2).c_str());

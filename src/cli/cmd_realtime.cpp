@@ -61,7 +61,7 @@ int runRealtime(const std::vector<std::string>& arguments) {
   // One reading per sampling interval, each appended by the family's reply handler; a new day
   // starts a new data set (the previous one is saved), so readings are counted, not samples.
   controller.setRealtimeHooks({&sendReading, nullptr});
-  data.sampleCount = 0;
+  controller.startLoggerLog();
   link.realtimeActive = true;
   link.workState = kWorkStateRealtime;
   sendReading(controller);

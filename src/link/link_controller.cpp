@@ -9,6 +9,7 @@
 #include "link/port_discovery.h"
 #include "logdata/app_settings.h"
 #include "logdata/log_data_set.h"
+#include "logdata/logger_identity.h"
 
 namespace ardeno {
 
@@ -238,13 +239,12 @@ bool LinkController::identify(std::size_t count) {
     config_.highLimit[1] = static_cast<std::int8_t>(reply[44]);
     config_.lowLimit[1] = static_cast<std::int8_t>(reply[45]);
   }
-  for (std::size_t i = 0; i < data_.channelCount && i < kMaxChannels; ++i)
-    setChannelTexts(data_, data_.channelKind[i], i, settings_.customUnitText);
+  // The channel texts and shown flags of the data set follow the logger when a log is read from
+  // it (startLoggerLog); until then the data set may still be a file the user has open.
   link_.configuredPortFailed = false;
   tryingStoredPort_ = false;
   link_.connected = true;
   link_.baudTried.fill(false);
-  data_.channelShown.fill(1);
   property();
   return true;
 }
@@ -254,10 +254,12 @@ void LinkController::applyIdentity(std::span<const std::uint8_t> reply) {
   link_.modelCode = reply[kParameterOffset + 1];
   const ModelEntry model = lookupModel(link_.modelCode, reply.size(), settings_.showDewPoint != 0);
   if (model.loggerType != 0) link_.loggerType = model.loggerType;
-  data_.channelCount = model.channelCount;
-  for (std::size_t i = 0; i < model.channelCount; ++i) data_.channelKind[i] = model.kinds[i];
+  LoggerIdentity& logger = config_.identity;
+  logger.modelCode = link_.modelCode;
+  logger.channelCount = model.channelCount;
+  for (std::size_t i = 0; i < model.channelCount; ++i) logger.channelKind[i] = model.kinds[i];
   for (std::size_t i = 0; i < kMaxChannels; ++i) {
-    if (model.decimals[i] != kKeepDecimals) data_.channelDecimals[i] = model.decimals[i];
+    if (model.decimals[i] != kKeepDecimals) logger.channelDecimals[i] = model.decimals[i];
   }
 }
 
@@ -513,10 +515,14 @@ FamilyHooks* LinkController::ownRoutingFamily(int type) {
   }
 }
 
+void LinkController::startLoggerLog() {
+  ardeno::startLoggerLog(data_, config_.identity, settings_.customUnitText);
+  host_.redrawChart(ChartTitle::FileName);
+}
+
 void LinkController::download() {
   link_.receivedTotal = 0;
-  data_.sampleCount = 0;
-  data_.channelShown.fill(1);
+  startLoggerLog();
   const int type = link_.loggerType;
   LinkAction action = nullptr;
   if (const FamilyHooks* own = ownRoutingFamily(type)) {
@@ -539,7 +545,10 @@ void LinkController::download() {
 }
 
 void LinkController::downloadManual() {
-  if (canDownloadManual() && family(1).downloadManual != nullptr) family(1).downloadManual(*this);
+  if (!canDownloadManual() || family(1).downloadManual == nullptr) return;
+  link_.receivedTotal = 0;
+  startLoggerLog();
+  family(1).downloadManual(*this);
 }
 
 void LinkController::deleteLogs() {
@@ -593,6 +602,9 @@ bool LinkController::canDisconnect() const {
 }
 bool LinkController::canChoosePort() const {
   return !link_.connected;
+}
+bool LinkController::canUseSetupPane() const {
+  return link_.connected && !link_.realtimeActive;
 }
 
 bool LinkController::canDownload() const {

@@ -129,6 +129,9 @@ class LinkController : public TransportListener {
   void deleteLogs();
   void deleteManual();
   void property();
+  // Fills the data set with the connected logger's identity and no samples, before a download or
+  // realtime readings fill it, and redraws the chart.
+  void startLoggerLog();
   // The port the next Connect opens first: a port number ("7") or a device path.
   // False when the text is neither.
   bool choosePort(const std::string& numberOrPath);
@@ -137,6 +140,7 @@ class LinkController : public TransportListener {
   bool canConnect() const;
   bool canDisconnect() const;
   bool canChoosePort() const;
+  bool canUseSetupPane() const;  // Read, Write and Sync Time of the setup panes
   bool canDownload() const;
   bool canDownloadManual() const;
   bool canDelete() const;

@@ -32,19 +32,21 @@ std::string textUpToZero(const std::array<char, N>& field) {
 
 }  // namespace
 
+ChannelTexts channelTextsOf(int kind, const std::array<std::string, 3>& customUnitText) {
+  if (kind >= 0 && kind < kFirstCustomKind) return {kKindTexts[kind].unit, kKindTexts[kind].label};
+  if (kind >= kFirstCustomKind && kind <= kLastCustomKind) {
+    const std::string& custom = customUnitText[static_cast<std::size_t>(kind - kFirstCustomKind)];
+    return {custom, custom};
+  }
+  return {"Un", "Un"};
+}
+
 void setChannelTexts(LogDataSet& data, int kind, std::size_t channel,
                      const std::array<std::string, 3>& customUnitText) {
   if (channel >= kMaxChannels) return;
-  std::string unit = "Un";
-  std::string label = "Un";
-  if (kind >= 0 && kind < kFirstCustomKind) {
-    unit = kKindTexts[kind].unit;
-    label = kKindTexts[kind].label;
-  } else if (kind >= kFirstCustomKind && kind <= kLastCustomKind) {
-    unit = label = customUnitText[static_cast<std::size_t>(kind - kFirstCustomKind)];
-  }
-  data.channelUnit[channel] = unit;
-  data.channelLabel[channel] = label;
+  ChannelTexts texts = channelTextsOf(kind, customUnitText);
+  data.channelUnit[channel] = std::move(texts.unit);
+  data.channelLabel[channel] = std::move(texts.label);
 }
 
 void takeSubset(LogDataSet& data, std::uint32_t first, std::uint32_t last) {

@@ -60,6 +60,13 @@ struct LogDataSet {
   std::string currentFileName;
 };
 
+// Unit and label texts of a channel kind. Kinds 17..19 take the user-defined unit texts.
+struct ChannelTexts {
+  std::string unit;
+  std::string label;
+};
+ChannelTexts channelTextsOf(int kind, const std::array<std::string, 3>& customUnitText);
+
 // Sets channelUnit and channelLabel of `channel` from a channel kind. Kinds 17..19 take the
 // user-defined unit texts as they are at the moment of the call.
 void setChannelTexts(LogDataSet& data, int kind, std::size_t channel,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,8 @@ class RecordingHost : public Host {
   bool okCancelAnswer = true;
   DownloadMode downloadMode = DownloadMode::Auto;
   DeleteMode deleteMode = DeleteMode::Auto;
+  // Runs at every chart redraw, for tests that look at what the chart would draw.
+  std::function<void()> onRedraw;
 
   void showMessage(std::string_view text, MessageIcon icon, std::string_view caption) override {
     messages.push_back({std::string(text), icon, std::string(caption)});
@@ -77,7 +80,10 @@ class RecordingHost : public Host {
   void hideAllPanes() override { shownPanes.clear(); }
   void showPane(int paneId) override { shownPanes.push_back(paneId); }
   void reloadPane(int paneId) override { reloadedPanes.push_back(paneId); }
-  void redrawChart(ChartTitle title) override { redraws.push_back(title); }
+  void redrawChart(ChartTitle title) override {
+    redraws.push_back(title);
+    if (onRedraw) onRedraw();
+  }
   void refreshFileList() override { ++fileListRefreshes; }
   void setStatusText(int, std::string_view) override {}
   void traceFrame(std::span<const std::uint8_t> bytes, bool sent) override {

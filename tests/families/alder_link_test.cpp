@@ -73,11 +73,11 @@ TEST(AlderLink, ConfigurationRecordOfEachLength) {
       continue;
     }
     EXPECT_EQ(s.host.reloadedPanes, std::vector<int>{kAlderPaneId});
-    EXPECT_EQ(text(s.data->loggerName.data(), 25), "Cold room 3");
-    EXPECT_EQ(text(s.data->serialNumber.data(), 11), "AL00012345");
+    EXPECT_EQ(text(s.config.identity.loggerName.data(), 25), "Cold room 3");
+    EXPECT_EQ(text(s.config.identity.serialNumber.data(), 11), "AL00012345");
     EXPECT_EQ(text(s.config.modelText.data(), c.length == 99 ? 6 : 8), "TH-20A");
-    EXPECT_EQ(text(s.data->firmwareText.data(), 5), "V2.13");
-    EXPECT_EQ(s.data->modelCode, c.model);
+    EXPECT_EQ(text(s.config.identity.firmwareText.data(), 5), "V2.13");
+    EXPECT_EQ(s.config.identity.modelCode, c.model);
     EXPECT_EQ(s.config.samplingInterval, 10);
     EXPECT_EQ(s.config.loggingInterval, 60u);
     EXPECT_EQ(s.config.storedLogs, 250);
@@ -341,7 +341,7 @@ TEST(AlderLink, WriteSendsTheEditsAndOffersTheDelete) {
     AlderSession s(device(c.type, c.model), options);
     s.settings.managementPassword = s.settings.managementPasswordExpected;
     ASSERT_TRUE(s.connect());
-    CPropertiesPane_Alder pane(s.config, *s.data, s.settings, s.link);
+    CPropertiesPane_Alder pane(s.config, s.settings, s.link);
     pane.load(false);
     pane.load(true);
     pane.valueChanged(alder_item::kName, "Freezer 2");
@@ -361,7 +361,7 @@ TEST(AlderLink, WriteSendsTheEditsAndOffersTheDelete) {
     s.controller->readConfiguration();
     ASSERT_TRUE(s.settle());
     const bool written = c.status == 1;
-    EXPECT_EQ(text(s.data->loggerName.data(), 25), written ? "Freezer 2" : "Cold room 3");
+    EXPECT_EQ(text(s.config.identity.loggerName.data(), 25), written ? "Freezer 2" : "Cold room 3");
     EXPECT_EQ(s.config.samplingInterval, written ? 5 : 10);
     EXPECT_EQ(s.config.loggingInterval, written ? 120u : 60u);
     EXPECT_FLOAT_EQ(s.config.channelOffset[0], written ? -0.7f : 0.5f);
@@ -393,7 +393,7 @@ TEST(AlderLink, RealtimeReadingsStartANewLogAtMidnight) {
   FixedClock clock;
   AlderSession s(device(1, 4), sim::AlderOptions{});
   ASSERT_TRUE(s.connect());
-  s.data->sampleCount = 0;
+  s.controller->startLoggerLog();
   auto reading = [&s](std::uint32_t expectedCount) {
     s.send(0x67);
     return s.loop.runUntil([&] { return s.data->sampleCount == expectedCount; }, std::chrono::seconds(5));

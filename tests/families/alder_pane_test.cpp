@@ -19,10 +19,10 @@ using namespace alder_item;
 
 struct PaneFixture {
   LoggerConfig config;
-  std::unique_ptr<LogDataSet> data = std::make_unique<LogDataSet>();
+  LoggerIdentity* data = &config.identity;
   AppSettings settings;
   LinkState link;
-  CPropertiesPane_Alder pane{config, *data, settings, link};
+  CPropertiesPane_Alder pane{config, settings, link};
 
   PaneFixture(int type, int model, unsigned channels) {
     link.loggerType = type;
@@ -178,17 +178,23 @@ TEST(AlderPane, EditsChangeTheConfiguration) {
   EXPECT_FLOAT_EQ(f.config.channelOffset[6], 0.3f);
 }
 
-TEST(AlderPane, ButtonsDoNothingWhileRealtimeRuns) {
-  PaneFixture f(1, 4, 4);
-  int reads = 0, writes = 0;
-  CPropertiesPane_Alder pane(f.config, *f.data, f.settings, f.link, {[&] { ++reads; }, [&] { ++writes; }});
-  pane.pressButton(kButtonRead);
-  pane.pressButton(kButtonWrite);
-  f.link.realtimeActive = true;
-  pane.pressButton(kButtonRead);
-  pane.pressButton(kButtonWrite);
-  EXPECT_EQ(reads, 1);
-  EXPECT_EQ(writes, 1);
+TEST(AlderPane, ButtonsWorkOnlyWithAConnectedLoggerOutsideRealtime) {
+  struct Case {
+    bool connected, realtime, works;
+  };
+  const Case cases[] = {
+      {true, false, true}, {true, true, false}, {false, false, false}, {false, true, false}};
+  for (const Case& c : cases) {
+    PaneFixture f(1, 4, 4);
+    f.link.connected = c.connected;
+    f.link.realtimeActive = c.realtime;
+    int reads = 0, writes = 0;
+    CPropertiesPane_Alder pane(f.config, f.settings, f.link, {[&] { ++reads; }, [&] { ++writes; }});
+    pane.pressButton(kButtonRead);
+    pane.pressButton(kButtonWrite);
+    EXPECT_EQ(reads, c.works ? 1 : 0) << "connected " << c.connected << ", realtime " << c.realtime;
+    EXPECT_EQ(writes, c.works ? 1 : 0) << "connected " << c.connected << ", realtime " << c.realtime;
+  }
 }
 
 TEST(AlderPane, ValidationMessages) {
@@ -227,8 +233,8 @@ TEST(AlderPane, WriteButtonValidatesBeforeSendingAnything) {
   link.connected = true;
   link.loggerType = 1;
   link.modelCode = 4;
-  data->channelCount = 4;
-  CPropertiesPane_Alder pane(config, *data, settings, link);
+  config.identity.channelCount = 4;
+  CPropertiesPane_Alder pane(config, settings, link);
   pane.load(false);
   pane.load(true);
   pane.valueChanged(kSampling, "10");

@@ -35,12 +35,12 @@ Bytes configReply(std::size_t length, Fill fill) {
 struct Parsed {
   bool ok;
   LoggerConfig config;
-  std::unique_ptr<LogDataSet> identity = std::make_unique<LogDataSet>();
+  LoggerIdentity* identity = &config.identity;
 };
 
 Parsed parse(const Bytes& reply, int type) {
   Parsed p;
-  p.ok = alder::parseConfiguration(reply, type, p.config, *p.identity);
+  p.ok = alder::parseConfiguration(reply, type, p.config);
   return p;
 }
 
@@ -150,7 +150,7 @@ TEST(AlderConfiguration, LimitsSurviveALongRecordAndWrongLengthsChangeNothing) {
   p.config.highLimit = {11, 12, 13, 14};
   p.config.samplingInterval = 99;
   const Bytes reply = configReply(101, [](Bytes& f) { f[40] = 5; });
-  ASSERT_TRUE(alder::parseConfiguration(reply, 1, p.config, *p.identity));
+  ASSERT_TRUE(alder::parseConfiguration(reply, 1, p.config));
   EXPECT_EQ(p.config.highLimit, (std::array<std::int32_t, 4>{11, 12, 13, 14}));
 
   struct Case {
@@ -164,10 +164,8 @@ TEST(AlderConfiguration, LimitsSurviveALongRecordAndWrongLengthsChangeNothing) {
   for (const Case& c : cases) {
     LoggerConfig config;
     config.samplingInterval = 99;
-    auto identity = std::make_unique<LogDataSet>();
     const Bytes r = configReply(c.length, [](Bytes& f) { f[52] = f[54] = 7; });
-    EXPECT_EQ(alder::parseConfiguration(r, c.type, config, *identity), c.accepted)
-        << c.type << " " << c.length;
+    EXPECT_EQ(alder::parseConfiguration(r, c.type, config), c.accepted) << c.type << " " << c.length;
     EXPECT_EQ(config.samplingInterval, c.accepted ? 7 : 99) << c.type << " " << c.length;
   }
 }
@@ -182,8 +180,7 @@ TEST(AlderWriteRequest, EightySixBytesWithClockNameLimitsAndOffsets) {
   config.highLimit = {-300, 80, 35, 90};
   config.lowLimit = {-400, 20, -5, 10};
   config.channelOffset = {0.7f, -0.3f, 1.5f, -12.8f};
-  auto identity = std::make_unique<LogDataSet>();
-  std::memcpy(identity->loggerName.data(), "Cold store 24 characters", 24);
+  std::memcpy(config.identity.loggerName.data(), "Cold store 24 characters", 24);
   std::tm t{};
   t.tm_year = 126;
   t.tm_mon = 11;
@@ -191,7 +188,7 @@ TEST(AlderWriteRequest, EightySixBytesWithClockNameLimitsAndOffsets) {
   t.tm_hour = 18;
   t.tm_min = 45;
   t.tm_sec = 9;
-  alder::buildWriteRequest(link, config, *identity, t);
+  alder::buildWriteRequest(link, config, t);
   ASSERT_EQ(link.txLength, 86u);
   const Bytes expected = {
       0x01, 0x16, 0x7B, 0x28, '0',  '1',  '2',  '3',  '4',  '5',  '6',  '7',
@@ -222,8 +219,7 @@ TEST(AlderWriteRequest, ModelFiftyFourWritesHundredths) {
     link.modelCode = 54;
     LoggerConfig config;
     config.channelOffset[2] = c.offset;
-    auto identity = std::make_unique<LogDataSet>();
-    alder::buildWriteRequest(link, config, *identity, std::tm{});
+    alder::buildWriteRequest(link, config, std::tm{});
     const auto raw = static_cast<std::int16_t>(link.txBuffer[77] | link.txBuffer[78] << 8);
     EXPECT_EQ(raw, c.raw) << c.offset;
     EXPECT_EQ(link.txBuffer[47], 54);

@@ -30,16 +30,20 @@ TEST_P(Identification, AppliesTheCatalogueRow) {
   const CatalogueCase& c = GetParam();
   settings.showDewPoint = c.showDewPoint ? 1 : 0;
   settings.customUnitText = {"kPa", "rpm", "Hz"};
-  data->channelDecimals.fill(99);
+  config.identity.channelDecimals.fill(99);
   connectWith(identifyReply(c.length, c.model));
 
   ASSERT_TRUE(link.connected);
   EXPECT_EQ(link.loggerType, c.type);
   EXPECT_EQ(link.modelCode, c.model);
   EXPECT_EQ(link.identifyLength, static_cast<int>(c.length));
+  ASSERT_EQ(config.identity.channelCount, c.kinds.size());
+  // A log read from the logger takes its channel set.
+  controller.startLoggerLog();
   ASSERT_EQ(data->channelCount, c.kinds.size());
   auto expected = std::make_unique<LogDataSet>();
   for (std::size_t i = 0; i < c.kinds.size(); ++i) {
+    EXPECT_EQ(config.identity.channelKind[i], c.kinds[i]) << "channel " << i;
     EXPECT_EQ(data->channelKind[i], c.kinds[i]) << "channel " << i;
     EXPECT_EQ(data->channelDecimals[i], c.decimals[i] < 0 ? 99 : c.decimals[i]) << "channel " << i;
     setChannelTexts(*expected, c.kinds[i], i, settings.customUnitText);
@@ -61,10 +65,8 @@ INSTANTIATE_TEST_SUITE_P(
         CatalogueCase{22, 67, true, 1, {0, 0, 0, 0}, {1, 1, 1, 1}},
         CatalogueCase{22, 50, true, 17, {0, 0, 0, 0, 0, 0, 0, 0}, {1, 1, 1, 1, 1, 1, 1, 1}},
         CatalogueCase{22, 80, true, 17, {0, 0, 0, 0, 0, 0, 0, 0}, {1, 1, 1, 1, 1, 1, 1, 1}},
-        CatalogueCase{22, 51, true, 12, {8, 8, 8, 8}, {1, 1, 1, 1}},
-        CatalogueCase{23, 73, true, 7, {0}, {1}},
-        CatalogueCase{23, 77, true, 7, {0}, {1}},
-        CatalogueCase{23, 76, true, 7, {0, 1}, {1, 1}},
+        CatalogueCase{22, 51, true, 12, {8, 8, 8, 8}, {1, 1, 1, 1}}, CatalogueCase{23, 73, true, 7, {0}, {1}},
+        CatalogueCase{23, 77, true, 7, {0}, {1}}, CatalogueCase{23, 76, true, 7, {0, 1}, {1, 1}},
         CatalogueCase{51, 5, true, 1, {0, 1, 7}, {1, 1, 1}},
         CatalogueCase{22, 6, true, 1, {0, 1, 7, 0, 1, 7}, {1, 1, 1, 1, 1, 1}},
         CatalogueCase{22, 6, false, 1, {0, 1, 0, 1}, {1, 1, 1, 1}},
@@ -100,12 +102,16 @@ INSTANTIATE_TEST_SUITE_P(
         CatalogueCase{22, 129, true, 19, {13, 13, 0, 1}, {0, 0, 1, 1}},
         CatalogueCase{47, 200, true, 5, {0}, {K}}, CatalogueCase{23, 0, true, 7, {0}, {K}}));
 
-TEST_F(LinkFixture, IdentificationTakesAddressMarksChannelsShownAndReadsTheConfiguration) {
-  data->channelShown.fill(0);
+TEST_F(LinkFixture, IdentificationTakesAddressLeavesTheOpenLogAloneAndReadsTheConfiguration) {
+  // A log the user has open keeps its channels and selection; a download takes the logger's.
+  data->channelCount = 2;
+  data->channelShown = {1, 0};
   connectWith(identifyReply(22, 4));
   ASSERT_TRUE(link.connected);
   EXPECT_THAT(link.deviceAddress, ElementsAreArray(std::string("LOG0000042")));
-  EXPECT_THAT(data->channelShown, ::testing::Each(1));
+  EXPECT_EQ(config.identity.channelCount, 4u);
+  EXPECT_EQ(data->channelCount, 2u);
+  EXPECT_THAT(data->channelShown, ElementsAre(1, 0, 0, 0, 0, 0, 0, 0));
   EXPECT_FALSE(link.configuredPortFailed);
   EXPECT_THAT(link.baudTried, ::testing::Each(false));
   // Property runs at once: setup pane of the type, then the configuration read.

@@ -57,11 +57,11 @@ void onConfiguration(LinkController& c, std::size_t count) {
   stopReplyTimer(c, true);
   LinkState& link = c.link();
   link.expectedReply = 0;
-  if (!alder::parseConfiguration(block(c, count), link.loggerType, c.config(), c.data())) {
+  if (!alder::parseConfiguration(block(c, count), link.loggerType, c.config())) {
     c.host().openMessageDialog(text::kConfigLengthError, true);
     return;
   }
-  link.modelCode = c.data().modelCode;
+  link.modelCode = c.config().identity.modelCode;
   c.host().reloadPane(kAlderPaneId);
   const bool hasInputScaling =
       link.loggerType == 12 || (link.loggerType == 1 && (link.modelCode == 51 || link.modelCode == 53));
@@ -135,7 +135,7 @@ void onRealtimeReading(LinkController& c, std::size_t count) {
     // A type-12 logger may start streaming readings by itself; the link follows it.
     link.realtimeActive = true;
     link.workState = kWorkStateRealtime;
-    data.sampleCount = 0;
+    c.startLoggerLog();
   }
   if (data.sampleCount == 0) c.host().hideProgress();
   const std::tm now = localNow();
@@ -273,13 +273,16 @@ void alderDownloadEnded(LinkController& c) {
 }
 
 void writeAlderConfiguration(LinkController& c, const CPropertiesPane_Alder& pane) {
+  // With no logger on the line the write would be lost, and its time-out would start a connect
+  // search that reconnects the logger behind the user's back.
+  if (!c.canUseSetupPane()) return;
   if (!c.host().askOkCancel(text::kSyncQuestion)) return;
   if (const auto refusal = pane.validate()) {
     c.host().openMessageDialog(*refusal, true);
     return;
   }
   LinkState& link = c.link();
-  alder::buildWriteRequest(link, c.config(), c.data(), localNow());
+  alder::buildWriteRequest(link, c.config(), localNow());
   c.sendFrame();
   link.expectedReply = replyCodeOf(cmd::kWriteConfig);
   c.armReplyTimeout(kConfigReplyTimeoutMs, 2);

@@ -72,10 +72,9 @@ std::optional<std::string> validateIntervals(long sampling, long logging) {
   return std::string(text);
 }
 
-CPropertiesPane_Alder::CPropertiesPane_Alder(LoggerConfig& config, LogDataSet& identity,
-                                             const AppSettings& settings, const LinkState& link,
-                                             AlderPaneActions actions)
-    : config_(config), identity_(identity), settings_(settings), link_(link), actions_(std::move(actions)) {}
+CPropertiesPane_Alder::CPropertiesPane_Alder(LoggerConfig& config, const AppSettings& settings,
+                                             const LinkState& link, AlderPaneActions actions)
+    : config_(config), settings_(settings), link_(link), actions_(std::move(actions)) {}
 
 std::vector<PaneButton> CPropertiesPane_Alder::buttons() const {
   return {{kButtonRead, "Get setup information from logger."},
@@ -94,11 +93,11 @@ void CPropertiesPane_Alder::build() {
 
 void CPropertiesPane_Alder::fill() {
   const int model = link_.modelCode;
-  setValue(kName, fieldText(identity_.loggerName, 24));
+  setValue(kName, fieldText(config_.identity.loggerName, 24));
   setValue(kType, "data logger");
   setValue(kModel, fieldText(config_.modelText, 6));
-  setValue(kSerial, fieldText(identity_.serialNumber, 10));
-  setValue(kFirmware, fieldText(identity_.firmwareText, 5));
+  setValue(kSerial, fieldText(config_.identity.serialNumber, 10));
+  setValue(kFirmware, fieldText(config_.identity.firmwareText, 5));
   setValue(kSampling, std::to_string(config_.samplingInterval));
   setValue(kLogging, std::to_string(config_.loggingInterval));
   setValue(kLogs, std::to_string(config_.storedLogs));
@@ -115,8 +114,8 @@ void CPropertiesPane_Alder::fill() {
     setValue(kHigh[i], std::to_string(config_.highLimit[i]));
     setValue(kLow[i], std::to_string(config_.lowLimit[i]));
   }
-  applyLimitVisibility(identity_.channelCount, model);
-  applyOffsetRules(identity_.channelCount, model);
+  applyLimitVisibility(config_.identity.channelCount, model);
+  applyOffsetRules(config_.identity.channelCount, model);
   setCategoryHidden(kOffsetCategory, settings_.showOffset == 0);
 }
 
@@ -148,8 +147,8 @@ void CPropertiesPane_Alder::valueChanged(int itemId, const std::string& text) {
   setValue(itemId, text);
   const long number = std::strtol(text.c_str(), nullptr, 10);
   if (itemId == kName) {
-    identity_.loggerName.fill(0);
-    std::memcpy(identity_.loggerName.data(), text.data(), std::min<std::size_t>(text.size(), 24));
+    config_.identity.loggerName.fill(0);
+    std::memcpy(config_.identity.loggerName.data(), text.data(), std::min<std::size_t>(text.size(), 24));
   } else if (itemId == kSampling) {
     config_.samplingInterval = static_cast<std::uint8_t>(number);
   } else if (itemId == kLogging) {
@@ -166,7 +165,7 @@ void CPropertiesPane_Alder::valueChanged(int itemId, const std::string& text) {
 }
 
 void CPropertiesPane_Alder::pressButton(int buttonId) {
-  if (link_.realtimeActive) return;
+  if (!link_.connected || link_.realtimeActive) return;
   if (buttonId == kButtonRead && actions_.readConfiguration) actions_.readConfiguration();
   if (buttonId == kButtonWrite && actions_.writeConfiguration) actions_.writeConfiguration();
 }

@@ -8,7 +8,6 @@
 #include "link/link_state.h"
 #include "link/logger_config.h"
 #include "logdata/app_settings.h"
-#include "logdata/log_data_set.h"
 
 namespace ardeno {
 
@@ -46,14 +45,15 @@ struct AlderPaneActions {
 // them for the connected logger, and the effect of each edit on the configuration.
 class CPropertiesPane_Alder : public PaneModel {
  public:
-  CPropertiesPane_Alder(LoggerConfig& config, LogDataSet& identity, const AppSettings& settings,
-                        const LinkState& link, AlderPaneActions actions = {});
+  CPropertiesPane_Alder(LoggerConfig& config, const AppSettings& settings, const LinkState& link,
+                        AlderPaneActions actions = {});
 
   int paneId() const override { return kAlderPaneId; }
   std::string title() const override { return "Setup"; }
   std::vector<PaneButton> buttons() const override;
   void load(bool connected) override;
   void valueChanged(int itemId, const std::string& text) override;
+  // Read and Write talk to the logger: they do nothing while none is connected or realtime runs.
   void pressButton(int buttonId) override;
 
   // Checks the intervals as the user entered them (before the sampling interval is cut to the
@@ -67,7 +67,6 @@ class CPropertiesPane_Alder : public PaneModel {
   void applyOffsetRules(unsigned channelCount, int modelCode);
 
   LoggerConfig& config_;
-  LogDataSet& identity_;
   const AppSettings& settings_;
   const LinkState& link_;
   AlderPaneActions actions_;

@@ -20,7 +20,7 @@ float tenths(std::int16_t raw) {
   return static_cast<float>(raw) / 10.0f;
 }
 
-void readIdentity(std::span<const std::uint8_t> r, LogDataSet& identity) {
+void readIdentity(std::span<const std::uint8_t> r, LoggerIdentity& identity) {
   std::memcpy(identity.serialNumber.data(), &r[4], 10);
   identity.serialNumber[10] = 0;
   std::memcpy(identity.loggerName.data(), &r[16], 24);
@@ -37,8 +37,8 @@ struct ShortRecordLimits {
 constexpr ShortRecordLimits kType1Limits{{66, 74, 78, 82}, {70, 76, 80, 84}, 86};
 constexpr ShortRecordLimits kType9Limits{{66, 70, 74, 78}, {68, 72, 76, 80}, 82};
 
-void parseShortRecord(std::span<const std::uint8_t> r, int loggerType, LoggerConfig& c,
-                      LogDataSet& identity) {
+void parseShortRecord(std::span<const std::uint8_t> r, int loggerType, LoggerConfig& c) {
+  LoggerIdentity& identity = c.identity;
   readIdentity(r, identity);
   c.modelText.fill(0);
   std::memcpy(c.modelText.data(), &r[41], 6);
@@ -57,7 +57,8 @@ void parseShortRecord(std::span<const std::uint8_t> r, int loggerType, LoggerCon
   }
 }
 
-void parseLongRecord(std::span<const std::uint8_t> r, LoggerConfig& c, LogDataSet& identity) {
+void parseLongRecord(std::span<const std::uint8_t> r, LoggerConfig& c) {
+  LoggerIdentity& identity = c.identity;
   readIdentity(r, identity);
   const int model = r[40];
   std::memcpy(c.modelText.data(), &r[41], 8);
@@ -93,18 +94,17 @@ bool acceptsConfigurationLength(int loggerType, std::size_t length) {
   }
 }
 
-bool parseConfiguration(std::span<const std::uint8_t> reply, int loggerType, LoggerConfig& config,
-                        LogDataSet& identity) {
+bool parseConfiguration(std::span<const std::uint8_t> reply, int loggerType, LoggerConfig& config) {
   if (!acceptsConfigurationLength(loggerType, reply.size())) return false;
   if (reply.size() == kShortRecord) {
-    parseShortRecord(reply, loggerType, config, identity);
+    parseShortRecord(reply, loggerType, config);
   } else {
-    parseLongRecord(reply, config, identity);
+    parseLongRecord(reply, config);
   }
   return true;
 }
 
-void buildWriteRequest(LinkState& link, const LoggerConfig& c, const LogDataSet& identity, const std::tm& t) {
+void buildWriteRequest(LinkState& link, const LoggerConfig& c, const std::tm& t) {
   // Parameter bytes start at frame offset 15; p[i] is frame byte 15 + i.
   std::array<std::uint8_t, kWriteRequestLength - kPlainFrameLength> p{};
   std::span<std::uint8_t> params(p);
@@ -114,7 +114,7 @@ void buildWriteRequest(LinkState& link, const LoggerConfig& c, const LogDataSet&
                                  toPackedBcd(t.tm_mday), toPackedBcd(t.tm_mon + 1), toPackedBcd(year / 100),
                                  toPackedBcd(year % 100)};
   std::copy(std::begin(clock), std::end(clock), p.begin() + 1);
-  std::memcpy(&p[23 - 15], identity.loggerName.data(), 24);
+  std::memcpy(&p[23 - 15], c.identity.loggerName.data(), 24);
   p[47 - 15] = static_cast<std::uint8_t>(link.modelCode);
   p[48 - 15] = c.samplingInterval;
   writeU32(params, 49 - 15, c.loggingInterval);

@@ -8,7 +8,6 @@ namespace ardeno {
 namespace {
 
 bool saveAs(SaveContext& c, const std::string& fileName, bool createFolder, const char* failure) {
-  c.data.currentFileName = fileName;
   const std::string path = logFilePath(c.settings.dataFolder, fileName);
   if (createFolder) ensureLogFolder(c.settings.dataFolder);
   c.progressText = "Save the logs to " + fileName + "...";
@@ -20,6 +19,8 @@ bool saveAs(SaveContext& c, const std::string& fileName, bool createFolder, cons
     c.host.openMessageDialog(failure, true);
     return false;
   }
+  // Only a written file names the data set: the title must never show a log that is not on disk.
+  c.data.currentFileName = fileName;
   c.data.currentFilePath = path;
   c.host.hideAllPanes();
   if (c.traceShown) c.host.showPane(kTracePane);

@@ -41,13 +41,15 @@ void finishDownload(LinkController& c) {
     std::snprintf(text, sizeof text, kPackagesMissing, link.missingPackages);
     c.host().showMessage(text, MessageIcon::Warning);
   }
-  if (data.sampleCount > 0 &&
-      !saveDownloadedLog({data, c.settings(), c.host(), link.progressText, link.traceEnabled})) {
+  const bool saved = data.sampleCount == 0 ||
+                     saveDownloadedLog({data, c.settings(), c.host(), link.progressText, link.traceEnabled});
+  // Saved or not, the chart shows the samples that hover, printing and the exports now use.
+  c.host().redrawChart(ChartTitle::FileName);
+  if (!saved) {
     c.host().updateMessageDialog(link.progressText, true);
     return;
   }
   setFinalText(c, kSuccess);
-  c.host().redrawChart(ChartTitle::FileName);
 }
 
 void onDownloadPackage(LinkController& c, std::size_t count) {
@@ -88,7 +90,10 @@ void endStalledPackageDownload(LinkController& c) {
     setFinalText(c, "\r\nNo reply from the logger.");
     return;
   }
-  // The samples decoded so far stay in memory; only a complete download is saved as a log file.
+  // The samples decoded so far stay in memory and on the chart; only a complete download is saved
+  // as a log file.
+  computeStatistics(c.data(), c.settings());
+  c.host().redrawChart(ChartTitle::FileName);
   char text[128];
   std::snprintf(text, sizeof text,
                 "\r\nThe logger stopped sending after package %d of %d. Nothing was saved.",
