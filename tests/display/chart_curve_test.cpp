@@ -185,7 +185,7 @@ TEST(ChartCurves, EmptyLogDrawsNothing) {
   picture.fill(Qt::gray);
   const QImage before = picture;
   QPainter painter(&picture);
-  const chart::PlotRect plot = chart::drawChart(painter, data, chart::ChartTarget{picture.rect()});
+  const chart::PlotMap plot = chart::drawChart(painter, data, chart::ChartTarget{picture.rect()});
   painter.end();
   EXPECT_TRUE(plot.isEmpty());
   EXPECT_EQ(picture, before);

@@ -17,6 +17,7 @@
 
 #include "families/alder/alder_pane.h"
 #include "gui_helpers.h"
+#include "main_frame_fixture.h"
 #include "shell/dialogs/comm_progress_dlg.h"
 #include "shell/dialogs/dsl_com_dlg.h"
 #include "shell/dialogs/mode_dialogs.h"
@@ -35,75 +36,6 @@ namespace {
 
 using test::onNextModal;
 using test::waitUntil;
-
-class MainFrameTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_TRUE(home.isValid());
-    settings.programFolder = home.path().toStdString() + "/";
-    settings.dataFolder = settings.programFolder;
-    settings.showDeleteAfterSync = 0;
-    sim::DeviceOptions logger;
-    logger.loggerType = 1;
-    logger.modelCode = 4;
-    logger.familyOptions = {{"logs", "250"}, {"package-pause", "60"}};
-    server = std::make_unique<sim::LoggerServer>(sim::makeDeviceModel(logger));
-    server->start();
-    FrameOptions options;
-    const std::string device = server->path();
-    options.portLister = [device] { return std::vector<PortEntry>{{0, device}}; };
-    frame = std::make_unique<CMainFrame>(settings, options);
-    frame->resize(1200, 800);
-    frame->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
-  }
-
-  void TearDown() override {
-    test::closeAllDialogs();
-    frame.reset();
-    server->stop();
-  }
-
-  bool enabled(int id) {
-    frame->updateCommandStates();
-    return frame->action(id)->isEnabled();
-  }
-
-  QString messageText() {
-    CMsgDlg* dialog = frame->host().messageDialog();
-    return dialog != nullptr ? dialog->message() : QString();
-  }
-
-  QString itemValue(int itemId) {
-    SetupPane* pane = frame->setupPane(kAlderPaneId);
-    if (pane == nullptr) return {};
-    QTreeWidgetItem* item = pane->grid()->itemById(itemId);
-    return item != nullptr ? item->text(1) : QString();
-  }
-
-  // Connect and wait for the configuration read that follows identification.
-  void connectLogger() {
-    ASSERT_TRUE(frame->runCommand(cmd::kConnect));
-    ASSERT_TRUE(waitUntil([&] { return frame->linkState().connected; }));
-    ASSERT_TRUE(waitUntil([&] { return itemValue(alder_item::kSerial) == "SIM0000001"; }));
-    ASSERT_TRUE(waitUntil([&] { return frame->linkState().expectedReply == 0; }));
-  }
-
-  // Connect, Download (automatic logs) and wait for the saved log.
-  void downloadLog() {
-    connectLogger();
-    onNextModal<CDownModeDlg>(
-        [](CDownModeDlg* dialog) { dialog->findChild<QPushButton*>("auto1036")->click(); });
-    ASSERT_TRUE(frame->runCommand(cmd::kDownload));
-    ASSERT_TRUE(waitUntil([&] { return messageText().endsWith("Success."); }, 30000))
-        << messageText().toStdString();
-  }
-
-  QTemporaryDir home;
-  AppSettings settings;
-  std::unique_ptr<sim::LoggerServer> server;
-  std::unique_ptr<CMainFrame> frame;
-};
 
 TEST_F(MainFrameTest, StartsWithTheFileListAsTheOnlyPane) {
   const std::pair<int, const char*> panes[] = {{144, "Query"},

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "display/chart/plot_map.h"
 #include "shell/view/hover_readout.h"
 
 namespace ardeno {
@@ -16,9 +17,9 @@ TEST(HoverReadout, SampleUnderTheMouseInALogLongerThanThePlotIsWide) {
   } cases[] = {{140000, 100, 0}, {140000, 400, 70000}, {140000, 700, 139999}, {140000, 699, 139766},
                {7, 700, 6},      {7, 186, 1},          {1, 650, 0},           {7, 90, 0}};
   for (const auto& c : cases) {
-    EXPECT_EQ(sampleIndexAt(plot, c.samples, c.x), c.index) << c.samples << " samples at x " << c.x;
+    EXPECT_EQ(chart::sampleIndexAt(plot, c.samples, c.x), c.index) << c.samples << " samples at x " << c.x;
   }
-  EXPECT_EQ(sampleIndexAt(plot, 0, 300), -1);
+  EXPECT_EQ(chart::sampleIndexAt(plot, 0, 300), -1);
 }
 
 TEST(HoverReadout, TextsShowTheStampAndOneValuePerChannelInUse) {

@@ -10,6 +10,7 @@
 #include "display/chart/chart_header.h"
 #include "display/chart/chart_style.h"
 #include "display/chart/plot_frame.h"
+#include "display/chart/stamp_clock.h"
 
 namespace ardeno::chart {
 
@@ -37,41 +38,6 @@ int toPixel(double coordinate) {
   if (std::isnan(coordinate)) return 0;
   return static_cast<int>(std::clamp(coordinate, -1.0e7, 1.0e7));
 }
-
-// Calendar seconds of 14-digit stamps, read as the logger's local time. Converting a local time is
-// slow, and a log has thousands of samples per hour, so each hour is converted once and the minutes
-// and seconds are added to it.
-class StampClock {
- public:
-  std::time_t seconds(const TimeStamp& stamp) {
-    if (!hourKnown_ || !std::equal(lastHour_.begin(), lastHour_.end(), stamp.begin())) {
-      std::tm tm{};
-      tm.tm_year = field(stamp, 0, 4) - 1900;
-      tm.tm_mon = field(stamp, 4, 2) - 1;
-      tm.tm_mday = field(stamp, 6, 2);
-      tm.tm_hour = field(stamp, 8, 2);
-      tm.tm_isdst = -1;
-      hourStart_ = std::mktime(&tm);
-      std::copy(stamp.begin(), stamp.begin() + lastHour_.size(), lastHour_.begin());
-      hourKnown_ = true;
-    }
-    return hourStart_ + 60 * field(stamp, 10, 2) + field(stamp, 12, 2);
-  }
-
- private:
-  static int field(const TimeStamp& stamp, int from, int count) {
-    int value = 0;
-    for (int i = from; i < from + count; ++i) {
-      const char ch = stamp[static_cast<std::size_t>(i)];
-      value = value * 10 + ((ch >= '0' && ch <= '9') ? ch - '0' : 0);
-    }
-    return value;
-  }
-
-  std::array<char, 10> lastHour_{};  // YYYYMMDDhh of the hour converted last
-  bool hourKnown_ = false;
-  std::time_t hourStart_ = 0;
-};
 
 // Sample-index time labels: major tick m shows sample m·N/6 − 1, or sample 0 when that is negative.
 std::vector<std::pair<QString, QString>> indexTimeLabels(const LogDataSet& data) {
@@ -128,7 +94,13 @@ void drawNameTags(QPainter& painter, const LogDataSet& data, const Geometry& g, 
   }
 }
 
-PlotRect drawSharedAxisChart(QPainter& painter, const LogDataSet& data, const Geometry& g, CurvePath path) {
+PlotMap singlePlot(const PlotFrame& plot) {
+  PlotMap map;
+  map.plots.push_back(plotRectOf(plot));
+  return map;
+}
+
+PlotMap drawSharedAxisChart(QPainter& painter, const LogDataSet& data, const Geometry& g, CurvePath path) {
   const double q = g.chartHeight / 12;
   PlotFrame plot{g.left + g.column / 2, g.right - g.column / 2, g.chartTop + q, g.bottom - q, 10, q,
                  g.chartTop + q / 2};
@@ -149,10 +121,10 @@ PlotRect drawSharedAxisChart(QPainter& painter, const LogDataSet& data, const Ge
     if (!points.empty()) lastPoints[j] = points.back();
   }
   if (data.channelCount == 8) drawNameTags(painter, data, g, plot, lastPoints);
-  return plotRectOf(plot);
+  return singlePlot(plot);
 }
 
-PlotRect drawCombinedChart(QPainter& painter, const LogDataSet& data, const Geometry& g, CurvePath path) {
+PlotMap drawCombinedChart(QPainter& painter, const LogDataSet& data, const Geometry& g, CurvePath path) {
   const double q = g.chartHeight / 7;
   PlotFrame plot{g.left + g.column / 2, g.right - g.column / 2, g.chartTop + q, g.bottom - q, 5, q,
                  g.chartTop + q / 2};
@@ -175,7 +147,7 @@ PlotRect drawCombinedChart(QPainter& painter, const LogDataSet& data, const Geom
     const int bottom = humidity ? data.humidityAxisBottom : data.axisBottom;
     curves.draw(indexCurvePoints(data, g, plot, j, top, bottom), kChannelColours[j], g.penWidth(2));
   }
-  return plotRectOf(plot);
+  return singlePlot(plot);
 }
 
 // The time axis of the per-channel bands runs over whole sixths of the log's real duration.
@@ -197,7 +169,8 @@ std::vector<std::pair<QString, QString>> realTimeLabels(std::time_t first, long 
   return labels;
 }
 
-PlotRect drawChannelBands(QPainter& painter, const LogDataSet& data, const Geometry& g, CurvePath path) {
+// Every band answers the mouse, and turns its x into a time as the curves were placed.
+PlotMap drawChannelBands(QPainter& painter, const LogDataSet& data, const Geometry& g, CurvePath path) {
   std::vector<std::size_t> shown;
   for (std::size_t j = 0; j < data.channelCount && j < kMaxChannels; ++j) {
     if (data.channelShown[j]) shown.push_back(j);
@@ -227,14 +200,17 @@ PlotRect drawChannelBands(QPainter& painter, const LogDataSet& data, const Geome
     }
   }
 
+  PlotMap map;
+  map.byTime = true;
+  map.time = TimeAxis{plotLeft + g.sx, g.width - g.column, first, span};
   CurvePainter curves(painter, g.client, path);
-  PlotFrame plot;
   for (int k = 0; k < m; ++k) {
     const std::size_t channel = shown[static_cast<std::size_t>(k)];
     const double bandTop = g.headerBottom + k * bandHeight + g.sy;
     painter.fillRect(QRectF(g.left, bandTop, g.width, bandHeight), argb(kBackground));
-    plot = PlotFrame{plotLeft, g.right - g.column / 2, bandTop + u, bandTop + bandHeight - 1.5 * u, 5,
-                     u,        bandTop + u / 2};
+    const PlotFrame plot{plotLeft, g.right - g.column / 2, bandTop + u, bandTop + bandHeight - 1.5 * u, 5,
+                         u,        bandTop + u / 2};
+    map.plots.push_back(plotRectOf(plot));
     drawPlotFrame(painter, g, plot);
     painter.setFont(chartFont(labelFont));
     drawValueAxis(painter, g, plot, data.channelAxisTop[channel], data.channelAxisStep[channel], false);
@@ -256,19 +232,19 @@ PlotRect drawChannelBands(QPainter& painter, const LogDataSet& data, const Geome
     }
     curves.draw(points, kChannelColours[channel], g.penWidth(2));
   }
-  return plotRectOf(plot);
+  return map;
 }
 
 }  // namespace
 
-PlotRect drawChart(QPainter& painter, LogDataSet& data, const ChartTarget& target, CurvePath curvePath) {
+PlotMap drawChart(QPainter& painter, LogDataSet& data, const ChartTarget& target, CurvePath curvePath) {
   if (data.sampleCount == 0 || target.client.isEmpty()) return {};
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing, false);
   const Geometry g = makeGeometry(data, target);
   drawHeader(painter, data, g);
   painter.fillRect(QRectF(g.left, g.chartTop, g.width, g.chartHeight), argb(kBackground));
-  PlotRect plot;
+  PlotMap plot;
   switch (data.layoutMode) {
     case kLayoutPerChannel:
       plot = drawChannelBands(painter, data, g, curvePath);

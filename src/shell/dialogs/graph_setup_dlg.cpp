@@ -4,7 +4,9 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScreen>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace ardeno {
 
@@ -42,7 +44,7 @@ CGraphSetupDlg::CGraphSetupDlg(AppSettings& settings, bool connected, Actions ac
   path_ = new QLineEdit(this);
   path_->setObjectName("path1020");
   path_->setReadOnly(true);
-  if (!settings.dataFolder.empty()) path_->setText(fromRaw(settings.dataFolder) + "Logfiles");
+  if (!settings.dataFolder.empty()) showPath(fromRaw(settings.dataFolder) + "Logfiles");
   catalog_ = new QPushButton("catalog", this);
   catalog_->setObjectName("catalog1000");
   auto* pathRow = new QHBoxLayout;
@@ -69,6 +71,17 @@ CGraphSetupDlg::CGraphSetupDlg(AppSettings& settings, bool connected, Actions ac
   });
 }
 
+void CGraphSetupDlg::showPath(const QString& path) {
+  path_->setText(path);
+  path_->setCursorPosition(0);
+  // The whole folder is shown, up to half the screen; a longer one scrolls inside the field.
+  const int text =
+      path_->fontMetrics().horizontalAdvance(path) + 2 * path_->fontMetrics().averageCharWidth() + 8;
+  const QScreen* shown = screen();
+  const int limit = shown != nullptr ? shown->availableGeometry().width() / 2 : 800;
+  path_->setMinimumWidth(std::min(text, limit));
+}
+
 void CGraphSetupDlg::chooseFolder() {
   if (!actions_.chooseFolder) return;
   QString folder = actions_.chooseFolder();
@@ -76,7 +89,7 @@ void CGraphSetupDlg::chooseFolder() {
   if (!folder.endsWith('/')) folder += '/';
   const QByteArray raw = folder.toLocal8Bit();
   settings_.dataFolder.assign(raw.constData(), size_t(raw.size()));
-  path_->setText(folder + "Logfiles");
+  showPath(folder + "Logfiles");
   if (actions_.dataFolderChanged) actions_.dataFolderChanged();
 }
 

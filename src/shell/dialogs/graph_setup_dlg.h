@@ -39,6 +39,7 @@ class CGraphSetupDlg : public QDialog {
 
  private:
   void chooseFolder();
+  void showPath(const QString& path);
 
   AppSettings& settings_;
   Actions actions_;

@@ -1,5 +1,6 @@
 #include "shell/frame/command_icons.h"
 
+#include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -241,6 +242,20 @@ bool hasPicture(int id) {
   }
 }
 
+// A disabled command is drawn in pale grey. The style's own disabled picture keeps the dark parts of
+// an icon dark, so dark icons such as Realtime and Stop looked the same in both states.
+QPixmap disabledPicture(const QPixmap& picture) {
+  QImage image = picture.toImage().convertToFormat(QImage::Format_ARGB32);
+  for (int y = 0; y < image.height(); ++y) {
+    auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+    for (int x = 0; x < image.width(); ++x) {
+      const int grey = 150 + qGray(line[x]) * 90 / 255;
+      line[x] = qRgba(grey, grey, grey, qAlpha(line[x]) * 2 / 5);
+    }
+  }
+  return QPixmap::fromImage(image);
+}
+
 }  // namespace
 
 QIcon commandIcon(int commandId) {
@@ -252,7 +267,9 @@ QIcon commandIcon(int commandId) {
     painter.setRenderHint(QPainter::Antialiasing);
     draw(painter, commandId);
   }
-  return QIcon(pixmap);
+  QIcon icon(pixmap);
+  icon.addPixmap(disabledPicture(pixmap), QIcon::Disabled);
+  return icon;
 }
 
 }  // namespace ardeno

@@ -62,14 +62,16 @@ CMainFrame::CMainFrame(AppSettings& settings, FrameOptions options)
 
   chart_ = new CLoggerView(*data_, settings_, this);
   chart_->setObjectName("chartView");
-  chart_->setExchangeBusy(
-      [this] { return timers_->isRunning(TimerId::Reply) || timers_->isRunning(TimerId::Download); });
+  chart_->setExchangeBusy([this] { return exchangeBusy(); });
   chart_->setRealtimeRunning([this] { return linkState_.realtimeActive; });
   connect(chart_, &CLoggerView::statusTextChanged, this, [this](int position, const QString& text) {
     const QList<int> ids = statusPanes_->paneIds();
     if (position >= 1 && position <= ids.size()) statusPanes_->setText(ids[position - 1], text);
   });
-  connect(chart_, &CLoggerView::dataSetChanged, this, &CMainFrame::updateCommandStates);
+  connect(chart_, &CLoggerView::dataSetChanged, this, [this] {
+    statusPanes_->resetSampleTexts();
+    updateCommandStates();
+  });
   connect(chart_, &CLoggerView::dataSetChanged, this, &CMainFrame::refreshDataList);
   setCentralWidget(chart_);
 
@@ -89,6 +91,10 @@ CMainFrame::~CMainFrame() {
   transport_->requestStop();
   transport_->close();
   link_.reset();
+}
+
+bool CMainFrame::exchangeBusy() const {
+  return timers_->isRunning(TimerId::Reply) || timers_->isRunning(TimerId::Download);
 }
 
 std::vector<PortEntry> CMainFrame::listPorts(const PortLister& discover) const {
@@ -131,6 +137,8 @@ void CMainFrame::createPanes() {
   }
   // The file list is the one pane open at start; its window exists from the start.
   panes_->openPane(pane::kFileList);
+  // Closing the trace pane with its X switches the trace off, like the menu does.
+  panes_->findPane(pane::kSerialTrace)->installEventFilter(this);
 }
 
 std::unique_ptr<PaneModel> CMainFrame::makePaneModel(int paneId) {
@@ -141,8 +149,7 @@ std::unique_ptr<PaneModel> CMainFrame::makePaneModel(int paneId) {
       writeAlderConfiguration(*link_,
                               static_cast<const CPropertiesPane_Alder&>(*paneModels_.at(pane::kAlder)));
     };
-    return std::make_unique<CPropertiesPane_Alder>(config_, *data_, settings_, linkState_,
-                                                   std::move(actions));
+    return std::make_unique<CPropertiesPane_Alder>(config_, settings_, linkState_, std::move(actions));
   }
   if (paneId == pane::kMaple) {
     MaplePaneActions actions;
@@ -220,6 +227,7 @@ void CMainFrame::traceFrame(std::span<const std::uint8_t> bytes, bool sent) {
 void CMainFrame::redrawChart(ChartTitle title) {
   if (title == ChartTitle::FileName) setDocumentTitle(QString::fromLocal8Bit(data_->currentFileName));
   chart_->refresh();
+  statusPanes_->resetSampleTexts();
   if (title == ChartTitle::FileName) refreshDataList();
 }
 
@@ -268,6 +276,15 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
   }
   WindowLayout::save(*this);
   event->accept();
+}
+
+bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Close && watched == panes_->findPane(pane::kSerialTrace) &&
+      linkState_.traceEnabled) {
+    linkState_.traceEnabled = false;
+    updateCommandStates();
+  }
+  return QMainWindow::eventFilter(watched, event);
 }
 
 void CMainFrame::dragEnterEvent(QDragEnterEvent* event) {

@@ -98,6 +98,7 @@ class CMainFrame : public QMainWindow {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
 
@@ -117,8 +118,12 @@ class CMainFrame : public QMainWindow {
   // The extra ports, then those found by `discover` (or by the lister given in the options).
   std::vector<PortEntry> listPorts(const PortLister& discover) const;
   std::unique_ptr<PaneModel> makePaneModel(int paneId);
+  // A request or a download is waiting for the logger.
+  bool exchangeBusy() const;
+  QString logFolderPath() const;
 
   // Command handlers of the shell itself.
+  void newDocument();
   void toggleTrace();
   void openFileDialog();
   void saveFileDialog();

@@ -2,6 +2,7 @@
 // what it runs.
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMenuBar>
@@ -19,6 +20,7 @@
 #include "shell/dialogs/dsl_com_dlg.h"
 #include "shell/dialogs/graph_setup_dlg.h"
 #include "shell/dialogs/msg_dlg.h"
+#include "shell/dialogs/replace_question.h"
 #include "shell/dialogs/save_exports.h"
 #include "shell/dialogs/small_dialogs.h"
 #include "shell/frame/command_icons.h"
@@ -28,6 +30,7 @@
 #include "shell/host/qt_host.h"
 #include "shell/panes/data_list_pane.h"
 #include "shell/panes/serial_trace_pane.h"
+#include "shell/panes/setup_pane.h"
 #include "shell/view/logger_view.h"
 
 namespace ardeno {
@@ -178,17 +181,20 @@ struct Accelerator {
   int id;
 };
 
+// Ctrl+S opens Save As like the menu's "Save(&S)": saving in place would write a zoomed or queried
+// part of a log over the downloaded file and lose the rest of its samples.
 const Accelerator kAccelerators[] = {
-    {QKeySequence("Ctrl+O"), cmd::kFileOpen},  {QKeySequence("Ctrl+S"), cmd::kFileSave},
-    {QKeySequence("Ctrl+P"), cmd::kFilePrint}, {QKeySequence("Ctrl+E"), cmd::kSaveToExcel},
-    {QKeySequence("Ctrl+T"), cmd::kSaveToPdf}, {QKeySequence("Ctrl+J"), cmd::kSaveToBmp},
-    {QKeySequence("Ctrl+L"), cmd::kLog},       {QKeySequence("Ctrl+F"), cmd::kConversion},
-    {QKeySequence("Ctrl+Z"), cmd::kEditUndo},  {QKeySequence("Alt+Backspace"), cmd::kEditUndo},
-    {QKeySequence("Ctrl+X"), cmd::kEditCut},   {QKeySequence("Shift+Del"), cmd::kEditCut},
-    {QKeySequence("Ctrl+C"), cmd::kEditCopy},  {QKeySequence("Ctrl+Ins"), cmd::kEditCopy},
-    {QKeySequence("Ctrl+V"), cmd::kEditPaste}, {QKeySequence("Shift+Ins"), cmd::kEditPaste},
-    {QKeySequence("F6"), cmd::kNextPane},      {QKeySequence("Shift+F6"), cmd::kPreviousPane},
-    {QKeySequence("F1"), cmd::kHelp},          {QKeySequence("Shift+F1"), cmd::kHelp},
+    {QKeySequence("Ctrl+N"), cmd::kFileNew},         {QKeySequence("Ctrl+O"), cmd::kFileOpen},
+    {QKeySequence("Ctrl+S"), cmd::kFileSave},        {QKeySequence("Ctrl+P"), cmd::kFilePrint},
+    {QKeySequence("Ctrl+E"), cmd::kSaveToExcel},     {QKeySequence("Ctrl+T"), cmd::kSaveToPdf},
+    {QKeySequence("Ctrl+J"), cmd::kSaveToBmp},       {QKeySequence("Ctrl+L"), cmd::kLog},
+    {QKeySequence("Ctrl+F"), cmd::kConversion},      {QKeySequence("Ctrl+Z"), cmd::kEditUndo},
+    {QKeySequence("Alt+Backspace"), cmd::kEditUndo}, {QKeySequence("Ctrl+X"), cmd::kEditCut},
+    {QKeySequence("Shift+Del"), cmd::kEditCut},      {QKeySequence("Ctrl+C"), cmd::kEditCopy},
+    {QKeySequence("Ctrl+Ins"), cmd::kEditCopy},      {QKeySequence("Ctrl+V"), cmd::kEditPaste},
+    {QKeySequence("Shift+Ins"), cmd::kEditPaste},    {QKeySequence("F6"), cmd::kNextPane},
+    {QKeySequence("Shift+F6"), cmd::kPreviousPane},  {QKeySequence("F1"), cmd::kHelp},
+    {QKeySequence("Shift+F1"), cmd::kHelp},
 };
 
 }  // namespace
@@ -222,7 +228,7 @@ void CMainFrame::defineCommands() {
   commands_[cmd::kFilePrint] = {hasSamples, [this] { chart_->print(); }};
   commands_[cmd::kFilePrintPreview] = {hasSamples, [this] { chart_->printPreview(); }};
   commands_[cmd::kFilePrintSetup] = {always, [this] { chart_->printerSetup(); }};
-  commands_[cmd::kSaveToBmp] = {hasSamples, [this] { chart_->saveToBmp(); }};
+  commands_[cmd::kSaveToBmp] = {hasSamples, [this] { chart_->saveToBmp(logFolderPath()); }};
   const LimitsOfChannel limitsOf = [this](int channel) { return alarmLimitsOf(channel); };
   commands_[cmd::kSaveToExcel] = {hasSamples,
                                   [this, limitsOf] { saveToExcel(this, *data_, settings_, limitsOf); }};
@@ -243,6 +249,8 @@ void CMainFrame::defineCommands() {
                               CAboutDlg about(this);
                               about.exec();
                             }};
+  commands_[cmd::kFileNew] = {[this] { return !exchangeBusy() && !linkState_.realtimeActive; },
+                              [this] { newDocument(); }};
   commands_[cmd::kFileOpen] = {always, [this] { openFileDialog(); }};
   commands_[cmd::kFileSave] = {hasSamples, [this] { saveFileDialog(); }};
   commands_[cmd::kAppExit] = {always, [this] { close(); }};
@@ -362,6 +370,22 @@ void CMainFrame::updateCommandStates() {
     it.value()->setEnabled(enabled);
   }
   action(cmd::kSerialTrace)->setChecked(linkState_.traceEnabled);
+  const bool setupButtons = link_->canUseSetupPane();
+  for (const auto& [id, model] : paneModels_) {
+    if (SetupPane* window = setupPane(id)) window->setButtonsEnabled(setupButtons);
+  }
+}
+
+void CMainFrame::newDocument() {
+  data_->sampleCount = 0;
+  data_->reloadMark = 0;
+  data_->currentFilePath.clear();
+  data_->currentFileName.clear();
+  chart_->refresh();
+  statusPanes_->resetSampleTexts();
+  refreshDataList();
+  // An empty document's title is a single space.
+  setDocumentTitle(" ");
 }
 
 void CMainFrame::toggleTrace() {
@@ -376,16 +400,22 @@ void CMainFrame::toggleTrace() {
 }
 
 void CMainFrame::openFileDialog() {
-  const QString path = QFileDialog::getOpenFileName(
-      this, "Open", QString::fromLocal8Bit(logFolder(settings_.dataFolder)), "Ardeno Files (*.ardx)");
+  const QString path = QFileDialog::getOpenFileName(this, "Open", logFolderPath(), "Ardeno Files (*.ardx)");
   if (!path.isEmpty()) openLogFile(path);
 }
 
+QString CMainFrame::logFolderPath() const {
+  return QString::fromLocal8Bit(logFolder(settings_.dataFolder));
+}
+
 void CMainFrame::saveFileDialog() {
-  QString path = QFileDialog::getSaveFileName(this, "Save As", QString::fromLocal8Bit(data_->currentFileName),
-                                              "Ardeno Files (*.ardx)");
-  if (path.isEmpty()) return;
+  const QString chosen = QFileDialog::getSaveFileName(
+      this, "Save As", QDir(logFolderPath()).filePath(QString::fromLocal8Bit(data_->currentFileName)),
+      "Ardeno Files (*.ardx)");
+  if (chosen.isEmpty()) return;
+  QString path = chosen;
   if (!path.endsWith(".ardx", Qt::CaseInsensitive)) path += ".ardx";
+  if (!mayReplace(this, chosen, path)) return;
   const LogFileResult result = writeLogFile(*data_, path.toLocal8Bit().toStdString());
   if (!result.ok()) {
     CMsgDlg::open(this, fromCore(result.message));
@@ -399,7 +429,8 @@ void CMainFrame::saveFileDialog() {
 void CMainFrame::showOptions() {
   CGraphSetupDlg::Actions actions;
   actions.chooseFolder = [this] {
-    return QFileDialog::getExistingDirectory(this, "Select folder", QString(), QFileDialog::ShowDirsOnly);
+    return QFileDialog::getExistingDirectory(
+        this, "Select folder", QString::fromLocal8Bit(settings_.dataFolder), QFileDialog::ShowDirsOnly);
   };
   actions.saveShowOffset = [this] { saveShowOffset(settings_); };
   actions.dataFolderChanged = [this] {

@@ -31,10 +31,20 @@ const PaneEntry kPanes[] = {
     {status::kMaker, "Vireo Instruments", 0, kDefault},
 };
 
+constexpr int kMessagePaneWidth = 60;
+
 }  // namespace
 
 StatusPanes::StatusPanes(QStatusBar* bar) {
   bar->setObjectName("statusBar59393");
+  // The status bar paints its own messages only left of the first fixed pane, which leaves them no
+  // room at all; position 0 is therefore a pane of its own that shows every message.
+  message_ = new QLabel(bar);
+  message_->setObjectName("statusPaneMessage");
+  message_->setMinimumWidth(kMessagePaneWidth);
+  message_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  bar->addPermanentWidget(message_, 1);
+  QObject::connect(bar, &QStatusBar::messageChanged, message_, &QLabel::setText);
   for (const PaneEntry& entry : kPanes) {
     auto* label = new QLabel(QString::fromLatin1(entry.text), bar);
     label->setObjectName(QString("statusPane%1").arg(entry.id));
@@ -57,6 +67,7 @@ StatusPanes::StatusPanes(QStatusBar* bar) {
       bar->addPermanentWidget(label, 1);
     }
     panes_.insert(entry.id, label);
+    initialTexts_.insert(entry.id, label->text());
     order_.append(entry.id);
   }
 }
@@ -66,6 +77,13 @@ bool StatusPanes::setText(int paneId, const QString& text) {
   if (label == nullptr) return false;
   label->setText(text);
   return true;
+}
+
+void StatusPanes::resetSampleTexts() {
+  for (int id : order_) {
+    if (id == status::kIcon || id == status::kMaker) continue;
+    panes_.value(id)->setText(initialTexts_.value(id));
+  }
 }
 
 }  // namespace ardeno

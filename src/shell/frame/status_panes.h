@@ -14,11 +14,18 @@ class StatusPanes {
 
   // Returns false when no pane has that id.
   bool setText(int paneId, const QString& text);
+  // Puts the sample time and channel value panes back to their first texts, so that no value of a
+  // log that is no longer shown stays there.
+  void resetSampleTexts();
+  // Position 0: the menu and tool-bar tips (the status bar's own messages).
+  QLabel* messagePane() const { return message_; }
   QLabel* pane(int paneId) const { return panes_.value(paneId, nullptr); }
   QList<int> paneIds() const { return order_; }
 
  private:
+  QLabel* message_ = nullptr;
   QMap<int, QLabel*> panes_;
+  QMap<int, QString> initialTexts_;
   QList<int> order_;
 };
 

@@ -1,6 +1,7 @@
 #include "shell/panes/file_list_pane.h"
 
 #include <QDir>
+#include <QHeaderView>
 #include <QMenu>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -30,6 +31,10 @@ CFileListPane::CFileListPane(QWidget* parent) : QWidget(parent), tree_(new QTree
   setObjectName("fileListPane");
   tree_->setObjectName("fileListTree133");
   tree_->setHeaderHidden(true);
+  // Long log names are shown whole; the pane scrolls sideways instead of cutting them.
+  tree_->header()->setStretchLastSection(false);
+  tree_->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+  tree_->setTextElideMode(Qt::ElideNone);
   tree_->setRootIsDecorated(true);
   tree_->setSelectionMode(QAbstractItemView::SingleSelection);
   tree_->setContextMenuPolicy(Qt::CustomContextMenu);

@@ -34,6 +34,10 @@ SetupPane::SetupPane(PaneModel* model, QWidget* parent)
   resize(300, 200);
 }
 
+void SetupPane::setButtonsEnabled(bool enabled) {
+  for (QToolButton* button : buttons_) button->setEnabled(enabled);
+}
+
 void SetupPane::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   const int width = event->size().width();

@@ -22,6 +22,8 @@ class SetupPane : public QWidget {
 
   // Re-reads the model (after a configuration reply filled it).
   void reload() { grid_->refresh(); }
+  // The buttons talk to the logger; the main frame greys them out while none is connected.
+  void setButtonsEnabled(bool enabled);
 
  protected:
   void resizeEvent(QResizeEvent* event) override;

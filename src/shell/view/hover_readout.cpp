@@ -1,18 +1,10 @@
 #include "shell/view/hover_readout.h"
 
-#include <algorithm>
 #include <cstdio>
 
 #include "display/chart/chart_geometry.h"
 
 namespace ardeno {
-
-int sampleIndexAt(const chart::PlotRect& plot, std::uint32_t sampleCount, int x) {
-  if (sampleCount == 0 || plot.isEmpty()) return -1;
-  const double samplesWidth = static_cast<double>(plot.right - plot.left) / sampleCount;
-  const double index = (x - plot.left) / samplesWidth;
-  return static_cast<int>(std::clamp(index, 0.0, static_cast<double>(sampleCount - 1)));
-}
 
 std::array<QString, 1 + kStatusChannelPanes> hoverTexts(const LogDataSet& data, int i) {
   std::array<QString, 1 + kStatusChannelPanes> texts;

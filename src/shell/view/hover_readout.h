@@ -14,10 +14,6 @@ inline constexpr int kStatusSampleTime = 2;
 inline constexpr int kStatusFirstChannel = 3;
 inline constexpr int kStatusChannelPanes = 8;
 
-// The sample under horizontal position x of the plot: the plot width is split evenly between the
-// samples, and the right edge belongs to the last sample. -1 when the log is empty.
-int sampleIndexAt(const chart::PlotRect& plot, std::uint32_t sampleCount, int x);
-
 // Texts of status positions 2..10 for sample i: its time, then "value unit" for each channel in use
 // and a blank for the others.
 std::array<QString, 1 + kStatusChannelPanes> hoverTexts(const LogDataSet& data, int i);

@@ -15,20 +15,13 @@
 #include "display/chart/chart_image.h"
 #include "logdata/derived.h"
 #include "logdata/log_file.h"
+#include "shell/dialogs/replace_question.h"
 #include "shell/view/hover_readout.h"
 #include "shell/view/show_channel_dlg.h"
 
 namespace ardeno {
 
 namespace {
-
-// Sample boundary under x when cutting the log: the plot width split evenly between the samples,
-// truncated toward zero and kept inside the log.
-std::uint32_t sampleBoundaryAt(const chart::PlotRect& plot, std::uint32_t sampleCount, int x) {
-  const double samplesWidth = static_cast<double>(plot.right - plot.left) / sampleCount;
-  const double boundary = (x - plot.left) / samplesWidth;
-  return static_cast<std::uint32_t>(std::clamp(boundary, 0.0, static_cast<double>(sampleCount)));
-}
 
 QString pathText(const std::string& path) {
   return QFile::decodeName(QByteArray::fromStdString(path));
@@ -56,7 +49,7 @@ void CLoggerView::ensureChartPicture() {
   chartPicture_ = QImage(size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
   chartPicture_.fill(Qt::white);
   QPainter painter(&chartPicture_);
-  plot_ = chart::drawChart(painter, data_, chart::ChartTarget{rect()});
+  map_ = chart::drawChart(painter, data_, chart::ChartTarget{rect()});
   ++chartDrawCount_;
   chartValid_ = true;
 }
@@ -67,7 +60,7 @@ void CLoggerView::paintEvent(QPaintEvent* event) {
   painter.drawImage(event->rect(), chartPicture_, event->rect());
   QPen dotted(Qt::black, 1, Qt::DotLine);
   painter.setPen(dotted);
-  if (hoverX_ != 0) painter.drawLine(hoverX_, plot_.top, hoverX_, plot_.bottom);
+  if (hoverX_ != 0) painter.drawLine(hoverX_, hoverPlot_.top, hoverX_, hoverPlot_.bottom);
   if (dragging_ && dragEnd_ != dragStart_) {
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(QRect(dragStart_, dragEnd_).normalized());
@@ -83,7 +76,7 @@ void CLoggerView::resizeEvent(QResizeEvent* event) {
 }
 
 QRect CLoggerView::hoverLineRect(int x) const {
-  return QRect(x - 1, plot_.top - 1, 3, plot_.bottom - plot_.top + 3);
+  return QRect(x - 1, hoverPlot_.top - 1, 3, hoverPlot_.bottom - hoverPlot_.top + 3);
 }
 
 QRect CLoggerView::rubberBandRect() const {
@@ -107,7 +100,7 @@ void CLoggerView::setPlotCursor(bool insidePlot) {
 }
 
 void CLoggerView::showHoverTexts(int x) {
-  const auto texts = hoverTexts(data_, sampleIndexAt(plot_, data_.sampleCount, x));
+  const auto texts = hoverTexts(data_, chart::sampleAt(map_, data_, x));
   for (std::size_t k = 0; k < texts.size(); ++k) {
     emit statusTextChanged(kStatusSampleTime + static_cast<int>(k), texts[k]);
   }
@@ -121,9 +114,9 @@ void CLoggerView::mouseMoveEvent(QMouseEvent* event) {
     setCursor(Qt::ArrowCursor);
     return;
   }
-  const bool inside = plot_.contains(pos.x(), pos.y());
-  setPlotCursor(inside);
-  if (!inside) return;
+  const chart::PlotRect* plot = plotAt(pos);
+  setPlotCursor(plot != nullptr);
+  if (plot == nullptr) return;
   if (dragging_) {
     updateRubberBand(pos);
   } else {
@@ -131,6 +124,7 @@ void CLoggerView::mouseMoveEvent(QMouseEvent* event) {
     if (skipNextHover_) {
       skipNextHover_ = false;
     } else {
+      hoverPlot_ = *plot;
       hoverX_ = pos.x();
       update(hoverLineRect(hoverX_));
     }
@@ -141,7 +135,7 @@ void CLoggerView::mouseMoveEvent(QMouseEvent* event) {
 void CLoggerView::mousePressEvent(QMouseEvent* event) {
   ensureChartPicture();
   const QPoint pos = event->position().toPoint();
-  const bool inside = plot_.contains(pos.x(), pos.y());
+  const bool inside = plotAt(pos) != nullptr;
   if (event->button() == Qt::LeftButton && inside && !busy() && data_.sampleCount > 1 && !realtime()) {
     setPlotCursor(true);
     dragStart_ = dragEnd_ = pos;
@@ -154,7 +148,7 @@ void CLoggerView::mousePressEvent(QMouseEvent* event) {
 void CLoggerView::mouseReleaseEvent(QMouseEvent* event) {
   ensureChartPicture();
   const QPoint pos = event->position().toPoint();
-  const bool inside = plot_.contains(pos.x(), pos.y());
+  const bool inside = plotAt(pos) != nullptr;
   if (event->button() == Qt::LeftButton) {
     setPlotCursor(inside);
     if (!dragging_) return;
@@ -182,8 +176,8 @@ void CLoggerView::mouseReleaseEvent(QMouseEvent* event) {
 void CLoggerView::zoomToDrag() {
   const int x1 = std::min(dragStart_.x(), dragEnd_.x());
   const int x2 = std::max(dragStart_.x(), dragEnd_.x());
-  const std::uint32_t first = sampleBoundaryAt(plot_, data_.sampleCount, x1);
-  const std::uint32_t last = sampleBoundaryAt(plot_, data_.sampleCount, x2);
+  const std::uint32_t first = chart::samplesLeftOf(map_, data_, x1);
+  const std::uint32_t last = chart::samplesLeftOf(map_, data_, x2);
   if (first < last) {
     takeSubset(data_, first, last);
     emit dataSetChanged();
@@ -221,9 +215,9 @@ void CLoggerView::chooseChannels() {
   emit dataSetChanged();
 }
 
-void CLoggerView::saveToBmp() {
+void CLoggerView::saveToBmp(const QString& folder) {
   if (data_.sampleCount == 0) return;
-  const QString chosen = QFileDialog::getSaveFileName(this, QStringLiteral("Save To BMP"), QString(),
+  const QString chosen = QFileDialog::getSaveFileName(this, QStringLiteral("Save To BMP"), folder,
                                                       QStringLiteral("Microsoft BMP File(*.bmp)"));
   if (!chosen.isEmpty()) saveBmpAs(chosen);
 }
@@ -231,6 +225,7 @@ void CLoggerView::saveToBmp() {
 QString CLoggerView::saveBmpAs(const QString& chosenName) {
   const std::string path = bmpFileName(QFile::encodeName(chosenName).toStdString());
   const QString shown = pathText(path);
+  if (!mayReplace(this, chosenName, shown)) return QString();
   if (!chart::saveChartBmp(data_, size(), path)) {
     QMessageBox::critical(this, QStringLiteral("Ardeno"),
                           QStringLiteral("Cannot create the file %1.").arg(shown));

@@ -35,8 +35,9 @@ class CLoggerView : public QWidget {
   // the data set unchanged) when there is nothing to reload or the file cannot be read.
   bool reloadCurrentFile();
 
-  // "Save To BMP": asks for a file name and saves the chart at the view's size.
-  void saveToBmp();
+  // "Save To BMP": asks for a file name (the dialog starts in `folder`) and saves the chart at the
+  // view's size.
+  void saveToBmp(const QString& folder);
   // Saves under `chosenName` (".bmp" appended by the usual rule) and tells the user the outcome;
   // returns the name written, or an empty string on failure.
   QString saveBmpAs(const QString& chosenName);
@@ -49,8 +50,9 @@ class CLoggerView : public QWidget {
   void printPage(QPrinter& printer);
   QPrinter& printer();
 
-  // Left behind by the last drawing; the mouse works in it.
-  chart::PlotRect plotRect() const { return plot_; }
+  // Left behind by the last drawing; the mouse works in its plots.
+  const chart::PlotMap& plotMap() const { return map_; }
+  chart::PlotRect plotRect() const { return map_.last(); }
   // How many times the chart itself has been drawn, as opposed to only the overlay.
   int chartDrawCount() const { return chartDrawCount_; }
   int hoverLineX() const { return hoverX_; }
@@ -76,6 +78,7 @@ class CLoggerView : public QWidget {
   void updateRubberBand(QPoint end);
   QRect rubberBandRect() const;
   QRect hoverLineRect(int x) const;
+  const chart::PlotRect* plotAt(QPoint pos) const { return map_.plotAt(pos.x(), pos.y()); }
   void showHoverTexts(int x);
   void zoomToDrag();
   void chooseChannels();
@@ -89,7 +92,8 @@ class CLoggerView : public QWidget {
   QImage chartPicture_;
   bool chartValid_ = false;
   int chartDrawCount_ = 0;
-  chart::PlotRect plot_;
+  chart::PlotMap map_;
+  chart::PlotRect hoverPlot_;  // the plot the cursor line is drawn in
 
   bool dragging_ = false;
   QPoint dragStart_;

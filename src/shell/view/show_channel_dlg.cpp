@@ -1,11 +1,14 @@
 #include "shell/view/show_channel_dlg.h"
 
 #include <QDialogButtonBox>
+#include <QFontMetrics>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace ardeno {
 
 namespace {
+constexpr int kTitleBarButtonsWidth = 120;
 const char* const kBoxTexts[kMaxChannels] = {"Channel 1st", "Channel 2nd", "Channel 3rd", "Channel 4th",
                                              "Channel 5th", "Channel 6th", "Channel 7th", "Channel 8th"};
 }  // namespace
@@ -29,6 +32,11 @@ CShowChannelDlg::CShowChannelDlg(const std::array<std::uint8_t, kMaxChannels>& s
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   layout->addWidget(buttons);
+  // Wide enough for the whole caption beside the title bar's buttons.
+  QFont title = font();
+  title.setBold(true);
+  setMinimumWidth(std::max(sizeHint().width(),
+                           QFontMetrics(title).horizontalAdvance(windowTitle()) + kTitleBarButtonsWidth));
 }
 
 std::array<std::uint8_t, kMaxChannels> CShowChannelDlg::checkedStates() const {
