@@ -61,8 +61,8 @@ TEST(MapleLink, EachRecordIsReadWrittenAndReadBack) {
     EXPECT_EQ(s.host.reloadedPanes, std::vector<int>{kMaplePaneId});
     EXPECT_EQ(s.config.configVariant, c.variant);
     EXPECT_EQ(s.link.loggerType, c.typeAfter);
-    EXPECT_EQ(text(s.data->loggerName.data(), 25), "Linden 5");
-    EXPECT_EQ(text(s.data->serialNumber.data(), 11), "MP00012345");
+    EXPECT_EQ(text(s.config.identity.loggerName.data(), 25), "Linden 5");
+    EXPECT_EQ(text(s.config.identity.serialNumber.data(), 11), "MP00012345");
     EXPECT_EQ(text(s.config.modelText.data(), 8), c.record == 74 ? "LD-200TH" : "LD-200");
     EXPECT_EQ(s.config.loggingInterval, 60u);
     EXPECT_EQ(s.config.storedLogs, 300);
@@ -78,7 +78,7 @@ TEST(MapleLink, EachRecordIsReadWrittenAndReadBack) {
       EXPECT_EQ(s.config.startValue, 900);
     }
 
-    CPropertiesPane_Maple pane(s.config, *s.data, s.settings, s.link);
+    CPropertiesPane_Maple pane(s.config, s.config.identity, s.settings, s.link);
     pane.load(false);
     pane.load(true);
     pane.valueChanged(maple_item::kName, "Cold store");
@@ -97,11 +97,11 @@ TEST(MapleLink, EachRecordIsReadWrittenAndReadBack) {
     ASSERT_EQ(writes.size(), 1u);
     EXPECT_EQ(writes[0].size(), c.writeLength);
     // The logger now records in Fahrenheit.
-    EXPECT_EQ(s.data->channelKind[0], kind::kFahrenheit);
+    EXPECT_EQ(s.config.identity.channelKind[0], kind::kFahrenheit);
 
     s.controller->readConfiguration();
     ASSERT_TRUE(s.settle());
-    EXPECT_EQ(text(s.data->loggerName.data(), 25), "Cold store");
+    EXPECT_EQ(text(s.config.identity.loggerName.data(), 25), "Cold store");
     EXPECT_EQ(s.config.loggingInterval, 120u);
     EXPECT_FLOAT_EQ(s.config.channelOffset[0], -1.5f);
     EXPECT_EQ(s.config.temperatureUnit, 0);
@@ -122,7 +122,7 @@ TEST(MapleLink, RefusedWriteAndFailedAcknowledgement) {
   s.link.traceEnabled = true;
   ASSERT_TRUE(s.connect());
   ASSERT_EQ(s.config.configVariant, 10);
-  CPropertiesPane_Maple pane(s.config, *s.data, s.settings, s.link);
+  CPropertiesPane_Maple pane(s.config, s.config.identity, s.settings, s.link);
   pane.load(false);
   pane.load(true);
   pane.valueChanged(maple_item::kSampling, "0");
@@ -148,13 +148,13 @@ TEST(AspenLink, ReadWriteAndReadBack) {
   ASSERT_TRUE(s.connect());
   ASSERT_EQ(s.link.loggerType, 18);
   EXPECT_EQ(s.host.reloadedPanes, std::vector<int>{kAspenPaneId});
-  EXPECT_EQ(text(s.data->loggerName.data(), 25), "Aspen hall");
+  EXPECT_EQ(text(s.config.identity.loggerName.data(), 25), "Aspen hall");
   EXPECT_EQ(text(s.config.modelText.data(), 8), "LX-18A");
   EXPECT_EQ(s.config.loggingInterval, 600u);
   EXPECT_EQ(s.config.totalCapacity, 64000);
   EXPECT_FLOAT_EQ(s.config.channelOffset[0], 1.0f);
 
-  CPropertiesPane_Aspen pane(s.config, *s.data, s.settings, s.link);
+  CPropertiesPane_Aspen pane(s.config, s.config.identity, s.settings, s.link);
   pane.load(false);
   pane.load(true);
   EXPECT_EQ(pane.value(maple_item::kOffset[0]), "  1");

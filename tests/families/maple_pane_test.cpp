@@ -17,7 +17,7 @@ using namespace maple_item;
 template <typename Pane>
 struct PaneFixture {
   LoggerConfig config;
-  std::unique_ptr<LogDataSet> data = std::make_unique<LogDataSet>();
+  std::unique_ptr<LoggerIdentity> data = std::make_unique<LoggerIdentity>();
   AppSettings settings;
   LinkState link;
   std::vector<int> pressed;
@@ -27,6 +27,7 @@ struct PaneFixture {
                              [this] { pressed.push_back(kButtonSyncTime); }}};
 
   PaneFixture(int type, unsigned channels) {
+    link.connected = true;
     link.loggerType = type;
     data->channelCount = channels;
     std::memcpy(data->loggerName.data(), "Freezer 2", 9);
@@ -168,7 +169,7 @@ TEST(MaplePane, ValidationFollowsTheVariantAndTheEntries) {
             "Configuration is invalid.\r\n1. The Record interval is invalid, and it must be in [10,86400].");
 }
 
-TEST(MaplePane, ButtonsRunTheirActionsOutsideRealtime) {
+TEST(MaplePane, ButtonsRunTheirActionsOnlyWithAConnectedLoggerOutsideRealtime) {
   MapleFixture f(5, 3);
   f.pane.pressButton(kButtonRead);
   f.pane.pressButton(kButtonWrite);
@@ -176,6 +177,9 @@ TEST(MaplePane, ButtonsRunTheirActionsOutsideRealtime) {
   EXPECT_EQ(f.pressed, (std::vector<int>{158, 159, 168}));
   f.link.realtimeActive = true;
   f.pane.pressButton(kButtonWrite);
+  f.link.realtimeActive = false;
+  f.link.connected = false;
+  for (int button : {kButtonRead, kButtonWrite, kButtonSyncTime}) f.pane.pressButton(button);
   EXPECT_EQ(f.pressed.size(), 3u);
 }
 

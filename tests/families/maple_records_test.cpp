@@ -126,7 +126,7 @@ TEST(MapleRecords, EachLayoutReadsItsFields) {
     config.samplingInterval = 99;  // records without one keep it
     config.startMode = 1;
     config.startValue = 77;
-    auto identity = std::make_unique<LogDataSet>();
+    auto identity = std::make_unique<LoggerIdentity>();
     ASSERT_TRUE(maple::parseRecord(record(f), f.layout, config, *identity));
     EXPECT_EQ(text(identity->serialNumber.data(), 11), "MP00012345");
     EXPECT_EQ(text(identity->loggerName.data(), 25), "Freezer 2");
@@ -150,7 +150,7 @@ TEST(MapleRecords, EachLayoutReadsItsFields) {
 TEST(MapleRecords, ShortReplyForItsLayoutChangesNothing) {
   // The fallback may read a 71-byte reply as the 74-byte layout; it holds every byte that reads.
   LoggerConfig config;
-  auto identity = std::make_unique<LogDataSet>();
+  auto identity = std::make_unique<LoggerIdentity>();
   EXPECT_TRUE(maple::parseRecord(Bytes(71, 0), Layout::C, config, *identity));
   config.loggingInterval = 42;
   EXPECT_FALSE(maple::parseRecord(Bytes(90, 0), Layout::D, config, *identity));
@@ -159,25 +159,22 @@ TEST(MapleRecords, ShortReplyForItsLayoutChangesNothing) {
 }
 
 TEST(MapleRecords, TemperatureUnitSetsTheFirstChannelsKind) {
-  auto data = std::make_unique<LogDataSet>();
-  AppSettings settings;
-  data->channelCount = 3;
-  data->channelKind = {kind::kCelsius, kind::kHumidity, kind::kDewPoint};
-  maple::applyTemperatureUnit(0, *data, settings);
-  EXPECT_EQ(data->channelKind[0], kind::kFahrenheit);
-  EXPECT_EQ(data->channelUnit[0], "F");
-  maple::applyTemperatureUnit(1, *data, settings);
-  EXPECT_EQ(data->channelKind[0], kind::kCelsius);
-  EXPECT_EQ(data->channelLabel[0], "Temp(oC)");
-  data->channelKind[0] = kind::kIlluminance;  // a Celsius unit leaves other kinds alone
-  maple::applyTemperatureUnit(1, *data, settings);
-  EXPECT_EQ(data->channelKind[0], kind::kIlluminance);
+  LoggerIdentity logger;
+  logger.channelCount = 3;
+  logger.channelKind = {kind::kCelsius, kind::kHumidity, kind::kDewPoint};
+  maple::applyTemperatureUnit(0, logger);
+  EXPECT_EQ(logger.channelKind[0], kind::kFahrenheit);
+  maple::applyTemperatureUnit(1, logger);
+  EXPECT_EQ(logger.channelKind[0], kind::kCelsius);
+  logger.channelKind[0] = kind::kIlluminance;  // a Celsius unit leaves other kinds alone
+  maple::applyTemperatureUnit(1, logger);
+  EXPECT_EQ(logger.channelKind[0], kind::kIlluminance);
 }
 
 struct WriteFixture {
   LinkState link;
   LoggerConfig config;
-  std::unique_ptr<LogDataSet> identity = std::make_unique<LogDataSet>();
+  std::unique_ptr<LoggerIdentity> identity = std::make_unique<LoggerIdentity>();
 
   WriteFixture() {
     std::memcpy(link.deviceAddress.data(), "MP00012345", 10);
@@ -319,7 +316,7 @@ TEST(AspenRecords, ConfigurationRecord) {
   LoggerConfig config;
   config.channelOffset = {1, 2, 3, 0, 0, 0, 0, 0};
   config.samplingInterval = 7;
-  auto identity = std::make_unique<LogDataSet>();
+  auto identity = std::make_unique<LoggerIdentity>();
   ASSERT_TRUE(aspen::parseConfiguration(aspenRecord(), config, *identity));
   EXPECT_EQ(text(identity->serialNumber.data(), 11), "AS00000018");
   EXPECT_EQ(text(identity->loggerName.data(), 25), "Lux meter");
@@ -345,7 +342,7 @@ TEST(AspenRecords, WriteAlwaysCarriesCelsius) {
   LinkState link;
   std::memcpy(link.deviceAddress.data(), "AS00000018", 10);
   LoggerConfig config;
-  auto identity = std::make_unique<LogDataSet>();
+  auto identity = std::make_unique<LoggerIdentity>();
   std::memcpy(identity->loggerName.data(), "Lux meter", 9);
   config.loggingInterval = 600;
   config.channelOffset[0] = -3.0f;

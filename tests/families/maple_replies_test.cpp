@@ -40,8 +40,8 @@ struct Connected {
     link.modelCode = static_cast<std::uint16_t>(model);
     link.identifyLength = identifyLength;
     std::memcpy(link.deviceAddress.data(), "MP00012345", 10);
-    data->channelCount = channels;
-    data->channelKind = {kind::kCelsius, kind::kHumidity, kind::kDewPoint};
+    config.identity.channelCount = channels;
+    config.identity.channelKind = {kind::kCelsius, kind::kHumidity, kind::kDewPoint};
   }
 
   void deliver(const Bytes& block) { transport.deliver(block); }
@@ -107,7 +107,7 @@ TEST(MapleReplies, ConfigurationReplySetsVariantTypeAndPane) {
               c.reloadedPane == 0 ? std::vector<int>{} : std::vector<int>{c.reloadedPane});
     EXPECT_EQ(s.lastDialog(), c.dialog == nullptr ? "" : c.dialog);
     if (c.reloadedPane != 0) {
-      EXPECT_EQ(std::string(s.data->loggerName.data()), "Freezer 2");
+      EXPECT_EQ(std::string(s.config.identity.loggerName.data()), "Freezer 2");
     }
   }
 }
@@ -128,7 +128,8 @@ TEST(MapleReplies, VariantAndSamplingFlagOutliveTheConnection) {
 TEST(MapleReplies, FahrenheitRecordTurnsTheFirstChannel) {
   Connected s(5, 13, 47);
   s.configuration(71);  // unit byte 0
-  EXPECT_EQ(s.data->channelKind[0], kind::kFahrenheit);
+  EXPECT_EQ(s.config.identity.channelKind[0], kind::kFahrenheit);
+  s.controller.startLoggerLog();  // a download takes the unit
   EXPECT_EQ(s.data->channelUnit[0], "F");
 }
 
@@ -182,18 +183,19 @@ TEST(MapleReplies, WrittenConfigurationOffersToDeleteTheOldLogs) {
 TEST(MapleReplies, WrittenUnitFollowsTheFirstChannel) {
   Connected s(5, 13, 47);
   s.configuration(71);
-  ASSERT_EQ(s.data->channelKind[0], kind::kFahrenheit);
+  ASSERT_EQ(s.config.identity.channelKind[0], kind::kFahrenheit);
   s.config.temperatureUnit = 1;
   s.host.okCancelAnswer = false;
   s.reply(0x56, 1);
-  EXPECT_EQ(s.data->channelKind[0], kind::kCelsius);
+  EXPECT_EQ(s.config.identity.channelKind[0], kind::kCelsius);
+  s.controller.startLoggerLog();
   EXPECT_EQ(s.data->channelUnit[0], "oC");
 }
 
 TEST(MapleReplies, WriteAsksValidatesAndSends) {
   Connected s(5, 13, 47);
   s.configuration(71);  // variant 30
-  CPropertiesPane_Maple pane(s.config, *s.data, s.settings, s.link);
+  CPropertiesPane_Maple pane(s.config, s.config.identity, s.settings, s.link);
   pane.load(false);
   pane.load(true);
   pane.valueChanged(maple_item::kLogging, "1");
@@ -230,7 +232,7 @@ TEST(AspenReplies, ConfigurationAndWrite) {
   EXPECT_TRUE(s.host.reloadedPanes.empty());
   s.configuration(71, 22);
   EXPECT_EQ(s.host.reloadedPanes, std::vector<int>{4002});
-  EXPECT_EQ(std::string(s.data->loggerName.data()), "Freezer 2");
+  EXPECT_EQ(std::string(s.config.identity.loggerName.data()), "Freezer 2");
 
   s.config.temperatureUnit = 0;
   s.host.okCancelAnswer = true;

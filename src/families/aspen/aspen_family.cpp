@@ -21,7 +21,7 @@ void onConfiguration(LinkController& c, std::size_t count) {
   LinkState& link = c.link();
   link.expectedReply = 0;
   if (!aspen::parseConfiguration(std::span<const std::uint8_t>(link.rxBuffer.data(), count), c.config(),
-                                 c.data())) {
+                                 c.config().identity)) {
     c.host().openMessageDialog(text::kConfigLengthError, true);
     return;
   }
@@ -42,9 +42,10 @@ void aspenOnReply(LinkController& c, std::size_t count) {
 }
 
 void writeAspenConfiguration(LinkController& c) {
+  if (!c.canUseSetupPane()) return;
   if (!c.host().askOkCancel(text::kSyncQuestion)) return;
   LinkState& link = c.link();
-  aspen::buildWriteRequest(link, c.config(), c.data());
+  aspen::buildWriteRequest(link, c.config(), c.config().identity);
   c.sendFrame();
   c.armReplyTimeout(kConfigReplyTimeoutMs, 2);
   link.progressText = text::kSynchronizing;

@@ -30,7 +30,7 @@ constexpr PaneItemRow kItems[] = {
 
 }  // namespace
 
-CPropertiesPane_Aspen::CPropertiesPane_Aspen(LoggerConfig& config, LogDataSet& identity,
+CPropertiesPane_Aspen::CPropertiesPane_Aspen(LoggerConfig& config, LoggerIdentity& identity,
                                              const AppSettings& settings, const LinkState& link,
                                              MaplePaneActions actions)
     : config_(config), identity_(identity), settings_(settings), link_(link), actions_(std::move(actions)) {}

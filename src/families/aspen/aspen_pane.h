@@ -7,7 +7,7 @@
 #include "link/link_state.h"
 #include "link/logger_config.h"
 #include "logdata/app_settings.h"
-#include "logdata/log_data_set.h"
+#include "logdata/logger_identity.h"
 
 namespace ardeno {
 
@@ -17,7 +17,7 @@ inline constexpr int kAspenPaneId = 4002;
 // buttons are the same three.
 class CPropertiesPane_Aspen : public PaneModel {
  public:
-  CPropertiesPane_Aspen(LoggerConfig& config, LogDataSet& identity, const AppSettings& settings,
+  CPropertiesPane_Aspen(LoggerConfig& config, LoggerIdentity& identity, const AppSettings& settings,
                         const LinkState& link, MaplePaneActions actions = {});
 
   int paneId() const override { return kAspenPaneId; }
@@ -31,7 +31,7 @@ class CPropertiesPane_Aspen : public PaneModel {
   void fill();
 
   LoggerConfig& config_;
-  LogDataSet& identity_;
+  LoggerIdentity& identity_;
   const AppSettings& settings_;
   const LinkState& link_;
   MaplePaneActions actions_;

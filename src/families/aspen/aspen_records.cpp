@@ -14,7 +14,7 @@ constexpr std::uint8_t kCelsius = 1;
 
 }  // namespace
 
-bool parseConfiguration(std::span<const std::uint8_t> r, LoggerConfig& c, LogDataSet& identity) {
+bool parseConfiguration(std::span<const std::uint8_t> r, LoggerConfig& c, LoggerIdentity& identity) {
   if (r.size() != kRecordLength) return false;
   std::memcpy(identity.serialNumber.data(), &r[4], 10);
   identity.serialNumber[10] = 0;
@@ -34,7 +34,7 @@ bool parseConfiguration(std::span<const std::uint8_t> r, LoggerConfig& c, LogDat
   return true;
 }
 
-void buildWriteRequest(LinkState& link, LoggerConfig& c, const LogDataSet& identity) {
+void buildWriteRequest(LinkState& link, LoggerConfig& c, const LoggerIdentity& identity) {
   c.temperatureUnit = kCelsius;
   maple::buildWriteRequest(link, c, identity, {});
 }

@@ -35,8 +35,8 @@ bool succeeded(LinkController& c) {
 void parseInto(LinkController& c, std::size_t count, maple::Layout layout) {
   LoggerConfig& config = c.config();
   if (layout == maple::Layout::C) config.hasSamplingInterval = true;
-  if (!maple::parseRecord(block(c, count), layout, config, c.data())) return;
-  maple::applyTemperatureUnit(config.temperatureUnit, c.data(), c.settings());
+  if (!maple::parseRecord(block(c, count), layout, config, config.identity)) return;
+  maple::applyTemperatureUnit(config.temperatureUnit, config.identity);
 }
 
 void onFallbackRecord(LinkController& c, std::size_t count) {
@@ -93,7 +93,7 @@ bool onSharedAcknowledgement(LinkController& c, std::size_t count) {
         return true;
       }
       // The logger now records in the unit just written.
-      maple::applyTemperatureUnit(c.config().temperatureUnit, c.data(), c.settings());
+      maple::applyTemperatureUnit(c.config().temperatureUnit, c.config().identity);
       if (c.host().askOkCancel(text::kWriteSucceeded)) c.deleteLogs();
       return true;
     case replyCodeOf(cmd::kDelete):
@@ -120,6 +120,7 @@ void mapleOnReply(LinkController& c, std::size_t count) {
 }
 
 void writeMapleConfiguration(LinkController& c, const CPropertiesPane_Maple& pane) {
+  if (!c.canUseSetupPane()) return;
   if (!c.host().askOkCancel(text::kSyncQuestion)) return;
   if (const auto refusal = pane.validate()) {
     c.host().openMessageDialog(*refusal, true);
@@ -128,7 +129,7 @@ void writeMapleConfiguration(LinkController& c, const CPropertiesPane_Maple& pan
   LinkState& link = c.link();
   const LoggerConfig& config = c.config();
   maple::buildWriteRequest(
-      link, config, c.data(),
+      link, config, config.identity,
       maple::writeFieldsOf(config.configVariant, config.hasSamplingInterval, link.loggerType));
   c.sendFrame();
   c.armReplyTimeout(kConfigReplyTimeoutMs, 2);

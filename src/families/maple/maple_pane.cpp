@@ -41,7 +41,7 @@ std::vector<PaneButton> mapleButtons() {
 }
 
 void pressMapleButton(const MaplePaneActions& actions, const LinkState& link, int buttonId) {
-  if (link.realtimeActive) return;
+  if (!link.connected || link.realtimeActive) return;
   const std::function<void()>* action = buttonId == kButtonRead       ? &actions.readConfiguration
                                         : buttonId == kButtonWrite    ? &actions.writeConfiguration
                                         : buttonId == kButtonSyncTime ? &actions.syncTime
@@ -50,7 +50,7 @@ void pressMapleButton(const MaplePaneActions& actions, const LinkState& link, in
 }
 
 bool applySharedEdit(PaneModel& pane, int itemId, const std::string& text, LoggerConfig& config,
-                     LogDataSet& identity) {
+                     LoggerIdentity& identity) {
   pane.setValue(itemId, text);
   switch (itemId) {
     case kName:
@@ -76,7 +76,7 @@ bool applySharedEdit(PaneModel& pane, int itemId, const std::string& text, Logge
   }
 }
 
-CPropertiesPane_Maple::CPropertiesPane_Maple(LoggerConfig& config, LogDataSet& identity,
+CPropertiesPane_Maple::CPropertiesPane_Maple(LoggerConfig& config, LoggerIdentity& identity,
                                              const AppSettings& settings, const LinkState& link,
                                              MaplePaneActions actions)
     : config_(config), identity_(identity), settings_(settings), link_(link), actions_(std::move(actions)) {}

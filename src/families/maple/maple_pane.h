@@ -8,7 +8,7 @@
 #include "link/link_state.h"
 #include "link/logger_config.h"
 #include "logdata/app_settings.h"
-#include "logdata/log_data_set.h"
+#include "logdata/logger_identity.h"
 
 namespace ardeno {
 
@@ -46,12 +46,12 @@ void pressMapleButton(const MaplePaneActions& actions, const LinkState& link, in
 // exactly 10 characters long; the item then shows the stored one again) and the two intervals.
 // False for any other item.
 bool applySharedEdit(PaneModel& pane, int itemId, const std::string& text, LoggerConfig& config,
-                     LogDataSet& identity);
+                     LoggerIdentity& identity);
 
 // The setup pane of logger types 5 and 6 as a model.
 class CPropertiesPane_Maple : public PaneModel {
  public:
-  CPropertiesPane_Maple(LoggerConfig& config, LogDataSet& identity, const AppSettings& settings,
+  CPropertiesPane_Maple(LoggerConfig& config, LoggerIdentity& identity, const AppSettings& settings,
                         const LinkState& link, MaplePaneActions actions = {});
 
   int paneId() const override { return kMaplePaneId; }
@@ -70,7 +70,7 @@ class CPropertiesPane_Maple : public PaneModel {
   void fill();
 
   LoggerConfig& config_;
-  LogDataSet& identity_;
+  LoggerIdentity& identity_;
   const AppSettings& settings_;
   const LinkState& link_;
   MaplePaneActions actions_;

@@ -95,7 +95,7 @@ Layout fallbackLayout(int loggerType, bool hasSamplingInterval) {
   return hasSamplingInterval ? Layout::B : Layout::A;
 }
 
-bool parseRecord(std::span<const std::uint8_t> r, Layout layout, LoggerConfig& c, LogDataSet& identity) {
+bool parseRecord(std::span<const std::uint8_t> r, Layout layout, LoggerConfig& c, LoggerIdentity& identity) {
   const LayoutRow& at = rowOf(layout);
   if (r.size() <= lastFieldByte(at)) return false;
   std::memcpy(identity.serialNumber.data(), &r[4], 10);
@@ -123,15 +123,12 @@ bool parseRecord(std::span<const std::uint8_t> r, Layout layout, LoggerConfig& c
   return true;
 }
 
-void applyTemperatureUnit(std::uint8_t unit, LogDataSet& data, const AppSettings& settings) {
+void applyTemperatureUnit(std::uint8_t unit, LoggerIdentity& logger) {
   if (unit == 0) {
-    data.channelKind[0] = kind::kFahrenheit;
-  } else if (data.channelKind[0] == kind::kFahrenheit) {
-    data.channelKind[0] = kind::kCelsius;
-  } else {
-    return;
+    logger.channelKind[0] = kind::kFahrenheit;
+  } else if (logger.channelKind[0] == kind::kFahrenheit) {
+    logger.channelKind[0] = kind::kCelsius;
   }
-  setChannelTexts(data, data.channelKind[0], 0, settings.customUnitText);
 }
 
 std::int16_t offsetTenths(float offset) {
@@ -152,7 +149,7 @@ WriteFields writeFieldsOf(int variant, bool hasSamplingInterval, int loggerType)
   }
 }
 
-void buildWriteRequest(LinkState& link, const LoggerConfig& c, const LogDataSet& identity,
+void buildWriteRequest(LinkState& link, const LoggerConfig& c, const LoggerIdentity& identity,
                        WriteFields fields) {
   std::vector<std::uint8_t> p;
   auto append = [&p](std::uint32_t value, int width) {

@@ -9,7 +9,7 @@
 #include "link/link_state.h"
 #include "link/logger_config.h"
 #include "logdata/app_settings.h"
-#include "logdata/log_data_set.h"
+#include "logdata/logger_identity.h"
 
 namespace ardeno::maple {
 
@@ -52,11 +52,11 @@ Layout fallbackLayout(int loggerType, bool hasSamplingInterval);
 // Reads a configuration reply by layout into the configuration and the identity fields of the
 // data set. False, changing nothing, when the reply is too short to hold the layout.
 bool parseRecord(std::span<const std::uint8_t> reply, Layout layout, LoggerConfig& config,
-                 LogDataSet& identity);
+                 LoggerIdentity& identity);
 
 // Channel 1 follows the logger's temperature unit: Fahrenheit for unit 0, Celsius again when a
 // Fahrenheit channel is switched back.
-void applyTemperatureUnit(std::uint8_t unit, LogDataSet& data, const AppSettings& settings);
+void applyTemperatureUnit(std::uint8_t unit, LoggerIdentity& logger);
 
 // The fields a configuration write carries besides name, logging interval, three offsets and
 // the temperature unit: the sampling interval before the logging interval, the start mode and
@@ -73,7 +73,7 @@ WriteFields writeFieldsOf(int configVariant, bool hasSamplingInterval, int logge
 // Builds the configuration write ('U', 0x01, then the fields) in the link's transmit buffer:
 // 56 bytes without either optional field, 57 with the sampling interval, 61 with the start, 62
 // with both.
-void buildWriteRequest(LinkState& link, const LoggerConfig& config, const LogDataSet& identity,
+void buildWriteRequest(LinkState& link, const LoggerConfig& config, const LoggerIdentity& identity,
                        WriteFields fields);
 
 // The checks before a write, by variant; the text to show when the write is refused.

@@ -158,14 +158,14 @@ std::unique_ptr<PaneModel> CMainFrame::makePaneModel(int paneId) {
       writeMapleConfiguration(*link_,
                               static_cast<const CPropertiesPane_Maple&>(*paneModels_.at(pane::kMaple)));
     };
-    return std::make_unique<CPropertiesPane_Maple>(config_, *data_, settings_, linkState_,
+    return std::make_unique<CPropertiesPane_Maple>(config_, config_.identity, settings_, linkState_,
                                                    std::move(actions));
   }
   if (paneId == pane::kAspen) {
     MaplePaneActions actions;
     actions.readConfiguration = [this] { link_->readConfiguration(); };
     actions.writeConfiguration = [this] { writeAspenConfiguration(*link_); };
-    return std::make_unique<CPropertiesPane_Aspen>(config_, *data_, settings_, linkState_,
+    return std::make_unique<CPropertiesPane_Aspen>(config_, config_.identity, settings_, linkState_,
                                                    std::move(actions));
   }
   return nullptr;
