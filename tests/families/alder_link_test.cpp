@@ -150,7 +150,8 @@ TEST(AlderLink, DownloadOfSeveralPackagesIsSaved) {
     EXPECT_EQ(lastDialogText(s), "\r\nSuccess.");
     EXPECT_TRUE(s.host.dialogButtonsEnabled);
     EXPECT_EQ(s.host.fileListRefreshes, 1);
-    EXPECT_EQ(s.host.redraws, std::vector<ChartTitle>{ChartTitle::FileName});
+    // The emptied log when the download starts, the downloaded one when it is saved.
+    EXPECT_EQ(s.host.redraws, (std::vector<ChartTitle>{ChartTitle::FileName, ChartTitle::FileName}));
     EXPECT_TRUE(s.host.messages.empty());
     expectSavedLog(s, options, range(0, 250));
   }
