@@ -103,7 +103,6 @@ TEST(CliExport, Failures) {
       {{"export", file, "--csv"}, "--csv needs a value"},
       {{"export", file, "--csv", "/nonexistent-folder/x.csv"}, "Failed to save to excel file."},
       {{"export", fixturePath("no_samples.ardx"), "--csv", home.file("x.csv")}, "no samples"},
-      {{"export", file, "--csv", "/dev/full"}, "Failed to save to excel file."},
       {{"export", file, "--pdf", "/dev/full"}, "Error: "},
       {{"export", file, "--xlsx", "/dev/full"}, "Save logs to /dev/full Failed!"},
       {{"export", file, "--xlsx", "/nonexistent-folder/x.xlsx"},
@@ -119,6 +118,8 @@ TEST(CliExport, Failures) {
     EXPECT_EQ(run.out.find("successfully"), std::string::npos) << run.out;
   }
   EXPECT_FALSE(std::filesystem::exists(home.file("x.pdf")));
+  EXPECT_TRUE(std::filesystem::is_character_file("/dev/full"))
+      << "a device is written in place, never replaced";
 }
 
 TEST(CliExport, LegacyWorkbookWithoutLibreOfficeIsAFailure) {
