@@ -22,6 +22,10 @@ struct AppSettings {
   // Expected passwords are settings, not literals in the logic; these are their shipped defaults.
   std::string managementPasswordExpected = "ZEPHY";
   std::string servicePasswordExpected = "brumel";
+  // The database writer's login for the default database kind of ODBC.INI; section "Database" of
+  // config.ini may replace them.
+  std::string databaseUserDefault = "sa";
+  std::string databasePasswordDefault = "47395862";
   std::array<std::string, 3> customUnitText;
   std::string programFolder;  // where ardeno.ini lives; ends with '/'
 };

@@ -31,6 +31,7 @@ constexpr std::size_t kMaxSettingsPathLength = 260;
 constexpr const char* kOffsetSection = "Offset";
 constexpr const char* kShowKey = "Show";
 constexpr const char* kPasswordSection = "Passwords";
+constexpr const char* kDatabaseSection = "Database";
 
 std::string withSlash(std::string folder) {
   if (folder.empty() || folder.back() != '/') folder += '/';
@@ -151,6 +152,10 @@ AppSettings loadSettings(const std::string& programFolder) {
     settings.managementPasswordExpected = *value;
   if (auto value = readProfileValue(profile, kPasswordSection, "Service"); value && !value->empty())
     settings.servicePasswordExpected = *value;
+  if (auto value = readProfileValue(profile, kDatabaseSection, "User"); value && !value->empty())
+    settings.databaseUserDefault = *value;
+  if (auto value = readProfileValue(profile, kDatabaseSection, "Password"); value && !value->empty())
+    settings.databasePasswordDefault = *value;
   return settings;
 }
 

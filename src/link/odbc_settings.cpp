@@ -1,0 +1,135 @@
+#include "link/odbc_settings.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+namespace ardeno {
+
+namespace {
+
+constexpr std::size_t kKindOffset = 0;
+constexpr std::size_t kDataSourceOffset = 1;
+constexpr std::size_t kUserIdOffset = 17;
+constexpr std::size_t kPasswordOffset = 33;
+
+std::string fieldAt(const OdbcIniRecord& record, std::size_t offset) {
+  const auto begin = record.begin() + static_cast<std::ptrdiff_t>(offset);
+  const auto end = std::find(begin, begin + kOdbcFieldWidth, 0);
+  return std::string(begin, end);
+}
+
+void putField(OdbcIniRecord& record, std::size_t offset, const std::string& text) {
+  std::copy_n(text.begin(), std::min(text.size(), kOdbcFieldWidth), record.begin() + offset);
+}
+
+std::string withSlash(std::string folder) {
+  if (folder.empty() || folder.back() != '/') folder += '/';
+  return folder;
+}
+
+std::string embeddedConnection(const std::string& driver, const std::string& file, const std::string& user,
+                               const std::string& password) {
+  return "DRIVER=" + driver + ";Database=" + connectionValue(file) + ";UID=" + connectionValue(user) +
+         ";PWD=" + connectionValue(password);
+}
+
+}  // namespace
+
+OdbcIni decodeOdbcIni(const OdbcIniRecord& record) {
+  return {record[kKindOffset], fieldAt(record, kDataSourceOffset), fieldAt(record, kUserIdOffset),
+          fieldAt(record, kPasswordOffset)};
+}
+
+OdbcIniRecord encodeOdbcIni(const OdbcIni& settings) {
+  OdbcIniRecord record{};
+  record[kKindOffset] = settings.kind;
+  putField(record, kDataSourceOffset, settings.dataSource);
+  putField(record, kUserIdOffset, settings.userId);
+  putField(record, kPasswordOffset, settings.password);
+  return record;
+}
+
+bool validOdbcField(const std::string& text) {
+  return text.size() <= kOdbcFieldWidth && text.find('\0') == std::string::npos;
+}
+
+std::string odbcIniPath(const std::string& programFolder) {
+  return withSlash(programFolder) + kOdbcIniName;
+}
+
+std::optional<OdbcIni> readOdbcIni(const std::string& programFolder) {
+  std::ifstream in(odbcIniPath(programFolder), std::ios::binary);
+  OdbcIniRecord record{};
+  if (!in.read(reinterpret_cast<char*>(record.data()), record.size())) return std::nullopt;
+  return decodeOdbcIni(record);
+}
+
+bool writeOdbcIni(const std::string& programFolder, const OdbcIni& settings) {
+  std::error_code error;
+  std::filesystem::create_directories(programFolder, error);
+  const std::string path = odbcIniPath(programFolder);
+  // Written beside the old file and moved over it, so a failed write leaves the old settings.
+  const std::string temporary = path + ".new";
+  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) return false;
+  const OdbcIniRecord record = encodeOdbcIni(settings);
+  const bool written = ::fchmod(fd, 0600) == 0 &&
+                       ::write(fd, record.data(), record.size()) == static_cast<ssize_t>(record.size()) &&
+                       ::fsync(fd) == 0;
+  if (::close(fd) != 0 || !written || std::rename(temporary.c_str(), path.c_str()) != 0) {
+    std::remove(temporary.c_str());
+    return false;
+  }
+  return true;
+}
+
+bool ensureOdbcIni(const std::string& programFolder) {
+  std::error_code error;
+  if (std::filesystem::exists(odbcIniPath(programFolder), error)) return true;
+  return writeOdbcIni(programFolder, OdbcIni{});
+}
+
+std::string connectionValue(const std::string& value) {
+  const bool plain = value.find_first_of(";{}=") == std::string::npos &&
+                     (value.empty() || (value.front() != ' ' && value.back() != ' '));
+  if (plain) return value;
+  std::string braced = "{";
+  for (char c : value) {
+    braced += c;
+    if (c == '}') braced += '}';
+  }
+  return braced + "}";
+}
+
+std::optional<OdbcTarget> odbcTarget(const OdbcIni& settings, const AppSettings& app,
+                                     const std::string& sqliteDriver) {
+  switch (settings.kind) {
+    case kOdbcKindOff:
+      return std::nullopt;
+    case kOdbcKindFile: {
+      const std::string file = withSlash(app.dataFolder) + kEmbeddedDatabaseFile;
+      return OdbcTarget{embeddedConnection(sqliteDriver, file, settings.userId, settings.password), file};
+    }
+    case kOdbcKindDataSource:
+    case kOdbcKindDataSourceMars: {
+      std::string text = "DSN=" + connectionValue(settings.dataSource) +
+                         ";UID=" + connectionValue(settings.userId) +
+                         ";PWD=" + connectionValue(settings.password);
+      if (settings.kind == kOdbcKindDataSourceMars) text += ";Mars_Connection=yes";
+      return OdbcTarget{text, {}};
+    }
+    default: {
+      const std::string file = withSlash(app.programFolder) + kEmbeddedDatabaseFile;
+      return OdbcTarget{
+          embeddedConnection(sqliteDriver, file, app.databaseUserDefault, app.databasePasswordDefault), file};
+    }
+  }
+}
+
+}  // namespace ardeno
