@@ -62,10 +62,14 @@ struct FamilyHooks {
   LinkAction finishDownload = nullptr;  // timer 1 saw the end of the data stream
 };
 
-// Realtime sampling lives outside the controller; it hands in its tick and its stop step.
+using LogSaver = bool (*)(LinkController& link);
+
+// Realtime sampling lives outside the controller (link/realtime.h); it hands in its tick and its
+// stop step, and how the collected readings are saved.
 struct RealtimeHooks {
   LinkAction tick = nullptr;  // timer 3
   LinkAction stop = nullptr;  // Stop realtime, also run when the port fails while sampling
+  LogSaver save = nullptr;    // at Stop and at a day change; none: the readings stay in memory only
 };
 
 inline constexpr int kMinLoggerType = 1;
@@ -103,6 +107,7 @@ class LinkController : public TransportListener {
   // ---- Family table ----------------------------------------------------------------------------
   FamilyHooks& family(int loggerType);  // rows 1..21; out-of-range types get an empty scratch row
   void setRealtimeHooks(RealtimeHooks hooks) { realtime_ = hooks; }
+  const RealtimeHooks& realtimeHooks() const { return realtime_; }
   void setPortLister(PortLister lister) { portLister_ = std::move(lister); }
 
   // ---- Frames ----------------------------------------------------------------------------------

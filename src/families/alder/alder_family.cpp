@@ -1,6 +1,5 @@
 #include "families/alder/alder_family.h"
 
-#include <cstdio>
 #include <span>
 
 #include "families/alder/alder_pane.h"
@@ -10,9 +9,9 @@
 #include "families/common/log_saving.h"
 #include "families/common/package_decoder.h"
 #include "families/common/package_download.h"
+#include "families/common/realtime_reading.h"
 #include "link/frame_codec.h"
 #include "link/link_controller.h"
-#include "logdata/derived.h"
 
 namespace ardeno {
 
@@ -128,7 +127,6 @@ void onManualDeleteAcknowledged(LinkController& c, std::size_t count) {
 
 void onRealtimeReading(LinkController& c, std::size_t count) {
   LinkState& link = c.link();
-  LogDataSet& data = c.data();
   const bool wide = link.loggerType == 12 && count == 37;
   if (count != 31 && !wide) return;
   if (wide && !link.realtimeActive) {
@@ -137,27 +135,9 @@ void onRealtimeReading(LinkController& c, std::size_t count) {
     link.workState = kWorkStateRealtime;
     c.startLoggerLog();
   }
-  if (data.sampleCount == 0) c.host().hideProgress();
-  const std::tm now = localNow();
-  if (data.sampleCount > 0 && link.realtimeDay != 0 && now.tm_mday != link.realtimeDay) {
-    // Each day of readings becomes a log file of its own.
-    saveDownloadedLog({data, c.settings(), c.host(), link.progressText, link.traceEnabled});
-    data.sampleCount = 0;
-    link.realtimeDay = 0;
-  } else {
-    link.realtimeDay = now.tm_mday;
-  }
-  if (data.sampleCount >= kMaxSamples) return;
   SampleRow row{};
-  if (!alder::decodeRealtime(block(c, count), link.loggerType, link.modelCode, data, row)) return;
-  char stamp[32];
-  std::snprintf(stamp, sizeof stamp, "%4d%02d%02d%02d%02d%02d", now.tm_year + 1900, now.tm_mon + 1,
-                now.tm_mday, now.tm_hour, now.tm_min, now.tm_sec);
-  std::copy(stamp, stamp + kStampLength, data.timeStamps[data.sampleCount].begin());
-  data.sampleValues[data.sampleCount] = row;
-  ++data.sampleCount;
-  computeStatistics(data, c.settings());
-  c.host().redrawChart(ChartTitle::Realtime);
+  if (!alder::decodeRealtime(block(c, count), link.loggerType, link.modelCode, c.data(), row)) return;
+  appendRealtimeReading(c, row);
 }
 
 void onDeleteAllAcknowledged(LinkController& c) {
