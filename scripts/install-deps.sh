@@ -9,6 +9,7 @@ packages=(
   libhpdf-dev                                         # PDF report
   libreoffice-calc-nogui                              # legacy .xls export (LibreOffice converts the workbook)
   unixodbc unixodbc-dev odbcinst libsqliteodbc sqlite3  # database writer and its default SQLite data source
+  postgresql odbc-postgresql                          # database tests: a PostgreSQL server they start, psqlODBC
   libgtest-dev libgmock-dev libbenchmark-dev          # tests and benchmarks
   nlohmann-json3-dev                                  # JSON output of ardeno-cli, read back by the tests
   clang libclang-rt-14-dev                            # sanitizer build and libFuzzer

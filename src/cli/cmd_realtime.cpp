@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <charconv>
+#include <csignal>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -7,16 +9,29 @@
 #include "cli/commands.h"
 #include "cli/connected_logger.h"
 #include "cli/link_runner.h"
-#include "families/common/log_saving.h"
-#include "link/frame_codec.h"
+#include "families/common/realtime_reading.h"
+#include "link/realtime.h"
 
 namespace ardeno::cli {
 
 namespace {
 
-void sendReading(LinkController& link) {
-  buildRealtimeFrame(link.link());
-  link.sendFrame();
+volatile std::sig_atomic_t interrupted = 0;
+bool saveFailed = false;
+
+void onInterrupt(int) {
+  interrupted = 1;
+}
+
+// Saves like the desktop program and says where the log went.
+bool saveAndReport(LinkController& link) {
+  if (!saveRealtimeLog(link)) {
+    saveFailed = true;
+    return false;
+  }
+  std::printf("saved: %s\n", link.data().currentFilePath.c_str());
+  std::fflush(stdout);
+  return true;
 }
 
 void printSample(const LogDataSet& data, std::uint32_t index) {
@@ -39,12 +54,13 @@ int runRealtime(const std::vector<std::string>& arguments) {
   std::string error;
   const auto port = takePortOption(args, error);
   const auto countText = takeOption(args, "--count", error);
+  const bool save = takeFlag(args, "--save");
   if (!error.empty()) return fail(error, 2);
   int count = 0;
-  if (!countText ||
-      std::from_chars(countText->data(), countText->data() + countText->size(), count).ec != std::errc() ||
-      count < 1)
-    return fail("realtime: --count N (N from 1) is required", 2);
+  if (countText &&
+      (std::from_chars(countText->data(), countText->data() + countText->size(), count).ec != std::errc() ||
+       count < 1))
+    return fail("realtime: --count takes a number from 1", 2);
   auto settings = loadCliSettings(args, error);
   if (!settings) return fail(error, 2);
   if (!args.empty()) return fail("realtime: unexpected argument '" + args.front() + "'", 2);
@@ -54,39 +70,52 @@ int runRealtime(const std::vector<std::string>& arguments) {
   LinkController& controller = session.controller();
   LinkState& link = session.link();
   LogDataSet& data = session.data();
-  if (!controller.canStartRealtime() || !isPacketLogger(link.loggerType))
+  useRealtime(controller, save ? &saveAndReport : nullptr);
+  if (!isPacketLogger(link.loggerType) || !startRealtime(controller))
     return fail("realtime: not offered for this logger");
-  const int intervalMs = std::max(1, static_cast<int>(session.config().samplingInterval)) * 1000;
 
-  // One reading per sampling interval, each appended by the family's reply handler; a new day
-  // starts a new data set (the previous one is saved), so readings are counted, not samples.
-  controller.setRealtimeHooks({&sendReading, nullptr});
-  controller.startLoggerLog();
-  link.realtimeActive = true;
-  link.workState = kWorkStateRealtime;
-  sendReading(controller);
-  session.loop().start(TimerId::Realtime, intervalMs);
+  std::signal(SIGINT, onInterrupt);
+  std::signal(SIGTERM, onInterrupt);
+  // A reading is a new last sample; a day change starts a new log, so the count alone can repeat.
   int printed = 0;
-  std::uint32_t seen = 0;
-  const auto limit = std::chrono::milliseconds(static_cast<long long>(intervalMs) * (count + 2));
-  session.runUntil(
-      [&] {
-        if (data.sampleCount != seen) {
-          seen = data.sampleCount;
-          if (seen > 0) printSample(data, seen - 1);
-          ++printed;
-        }
-        return printed >= count;
-      },
-      limit);
-  session.loop().stop(TimerId::Realtime);
-  link.realtimeActive = false;
-  link.workState = kWorkStateIdle;
-  if (data.sampleCount > 0 &&
-      saveDownloadedLog({data, session.settings(), session.host(), link.progressText, false}))
-    std::printf("saved: %s\n", data.currentFilePath.c_str());
+  std::uint32_t seenCount = 0;
+  TimeStamp seenStamp{};
+  auto newReading = [&] {
+    if (data.sampleCount == 0) return false;
+    const TimeStamp& last = data.timeStamps[data.sampleCount - 1];
+    if (data.sampleCount == seenCount && last == seenStamp) return false;
+    seenCount = data.sampleCount;
+    seenStamp = last;
+    return true;
+  };
+  auto finished = [&] {
+    if (newReading()) {
+      printSample(data, data.sampleCount - 1);
+      ++printed;
+    }
+    return interrupted != 0 || !link.connected || (count > 0 && printed >= count);
+  };
+  // Silence for three sampling intervals ends a counted run; an open-ended run waits for Ctrl+C.
+  const auto silence = std::chrono::milliseconds(realtimeIntervalMs(session.config()) * 3LL);
+  auto lastReading = std::chrono::steady_clock::now();
+  bool silent = false;
+  while (!finished()) {
+    const int before = printed;
+    session.runUntil(finished, std::chrono::milliseconds(200));
+    if (printed != before) lastReading = std::chrono::steady_clock::now();
+    if (count > 0 && std::chrono::steady_clock::now() - lastReading > silence) {
+      silent = true;
+      break;
+    }
+  }
+  std::signal(SIGINT, SIG_DFL);
+  std::signal(SIGTERM, SIG_DFL);
+
+  if (!link.connected) return fail("realtime: the link to the logger was lost");
+  stopRealtime(controller);
   controller.disconnect();
-  if (printed < count) return fail("realtime: the logger stopped answering");
+  if (saveFailed) return fail("realtime: the readings could not be saved");
+  if (silent) return fail("realtime: the logger stopped answering");
   return 0;
 }
 

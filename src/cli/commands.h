@@ -15,4 +15,6 @@ int runConfig(const std::vector<std::string>& args);
 int runDownload(const std::vector<std::string>& args);
 int runDelete(const std::vector<std::string>& args);
 int runRealtime(const std::vector<std::string>& args);
+int runDbConfig(const std::vector<std::string>& args);
+int runDbWrite(const std::vector<std::string>& args);
 }  // namespace ardeno::cli

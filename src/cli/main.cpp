@@ -22,7 +22,11 @@ const CliCommand kCommands[] = {
      ardeno::cli::runConfig},
     {"download", "download --port P [--manual]", ardeno::cli::runDownload},
     {"delete", "delete --port P [--manual] [--yes]", ardeno::cli::runDelete},
-    {"realtime", "realtime --port P --count N", ardeno::cli::runRealtime},
+    {"realtime", "realtime --port P [--count N] [--save] (without --count: until Ctrl+C)",
+     ardeno::cli::runRealtime},
+    {"db-config", "db-config [--kind 0|1|2|111|default] [--dsn NAME] [--user ID] [--password-stdin]",
+     ardeno::cli::runDbConfig},
+    {"db-write", "db-write FILE.ardx", ardeno::cli::runDbWrite},
     {"info", "info [--json] FILE.ardx", ardeno::cli::runInfo},
     {"export",
      "export FILE.ardx [--csv OUT.csv [--excel-comma]] [--xlsx OUT.xlsx] [--xls OUT.xls] [--pdf OUT.pdf] "

@@ -2,8 +2,10 @@
 
 #include "families/alder/alder_family.h"
 #include "families/aspen/aspen_family.h"
+#include "families/common/realtime_reading.h"
 #include "families/maple/maple_family.h"
 #include "link/link_controller.h"
+#include "link/realtime.h"
 
 namespace ardeno {
 
@@ -12,6 +14,8 @@ void registerFamilies(LinkController& link) {
   registerAlder(link);
   registerMaple(link);
   registerAspen(link);
+  // Realtime readings of every family are saved as logs at Stop and at a day change.
+  useRealtime(link, &saveRealtimeLog);
 }
 
 }  // namespace ardeno

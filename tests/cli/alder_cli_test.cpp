@@ -145,19 +145,37 @@ TEST(AlderCli, ManualLogsAreOnlyAskedOfTypeOne) {
   EXPECT_EQ(readConfig(home.folder(), sim.path())["storedLogs"], 20);
 }
 
-TEST(AlderCli, RealtimePrintsOneLinePerReading) {
+TEST(AlderCli, RealtimePrintsOneLinePerReadingAndSavesOnlyWhenAsked) {
   SimProcess sim(simArgs(1, 4, {"sampling=1"}));
-  TempFolder home;
-  const CliRun run = runCli(home.folder(), {"realtime", "--port", sim.path(), "--count", "3"});
-  ASSERT_EQ(run.status, 0) << run.err;
-  std::istringstream lines(run.out);
-  std::string line;
-  int readings = 0;
-  const std::regex reading("\\d{14}( -?\\d+\\.\\doC){4}");
-  while (std::getline(lines, line))
-    if (std::regex_match(line, reading)) ++readings;
-  EXPECT_EQ(readings, 3) << run.out;
-  EXPECT_NE(run.out.find("saved: "), std::string::npos);
+  for (const bool save : {false, true}) {
+    SCOPED_TRACE(save ? "--save" : "no --save");
+    TempFolder home;
+    std::vector<std::string> args = {"realtime", "--port", sim.path(), "--count", "3"};
+    if (save) args.push_back("--save");
+    const CliRun run = runCli(home.folder(), args);
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::istringstream lines(run.out);
+    std::string line;
+    int readings = 0;
+    std::string saved;
+    const std::regex reading("\\d{14}( -?\\d+\\.\\doC){4}");
+    while (std::getline(lines, line)) {
+      if (std::regex_match(line, reading)) ++readings;
+      if (line.rfind("saved: ", 0) == 0) saved = line.substr(7);
+    }
+    EXPECT_EQ(readings, 3) << run.out;
+    const bool logFolderExists = std::filesystem::exists(home.folder() + "Logfiles");
+    if (save) {
+      ASSERT_FALSE(saved.empty()) << run.out;
+      EXPECT_EQ(saved.rfind(home.folder() + "Logfiles/CL00000042_", 0), 0u) << saved;
+      const CliRun info = runCli(home.folder(), {"info", "--json", saved});
+      ASSERT_EQ(info.status, 0) << info.err;
+      EXPECT_EQ(nlohmann::json::parse(info.out)["sampleCount"], 3);
+    } else {
+      EXPECT_TRUE(saved.empty()) << run.out;
+      EXPECT_FALSE(logFolderExists);
+    }
+  }
 }
 
 }  // namespace
