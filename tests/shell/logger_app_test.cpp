@@ -4,6 +4,7 @@
 #include <QTemporaryDir>
 
 #include "gui_helpers.h"
+#include "link/odbc_settings.h"
 #include "logdata/log_file.h"
 #include "shell/app/logger_app.h"
 #include "shell/frame/main_frame.h"
@@ -85,6 +86,20 @@ TEST_F(LoggerAppTest, StartsWithTheLogFolderAndKeepsTheChosenDataFolderAcrossARe
   EXPECT_EQ(again.settings().dataFolder, data.toStdString() + "/");
   EXPECT_EQ(again.settings().baudRate, 115200);
   EXPECT_TRUE(QDir(data + "/Logfiles").exists());
+}
+
+TEST_F(LoggerAppTest, FirstStartWritesTheDefaultDatabaseSettingsAndLaterStartsKeepThem) {
+  {
+    CLoggerApp app(*qApp);
+    ASSERT_TRUE(app.initInstance({}));
+  }
+  const auto ini = readOdbcIni(home.path().toStdString() + "/");
+  ASSERT_TRUE(ini) << "ODBC.INI is written at first start";
+  EXPECT_EQ(ini->kind, kOdbcKindDefault);
+  ASSERT_TRUE(writeOdbcIni(home.path().toStdString() + "/", {kOdbcKindDataSource, "plant", "u", "p"}));
+  CLoggerApp again(*qApp);
+  ASSERT_TRUE(again.initInstance({}));
+  EXPECT_EQ(readOdbcIni(home.path().toStdString() + "/")->dataSource, "plant");
 }
 
 TEST_F(LoggerAppTest, OpensTheLogNamedOnTheCommandLine) {

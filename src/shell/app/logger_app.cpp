@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "link/link_state.h"
+#include "link/odbc_settings.h"
 #include "logdata/log_folder.h"
 #include "logdata/settings_file.h"
 #include "shell/demo/demo_logger.h"
@@ -97,6 +98,8 @@ CLoggerApp::~CLoggerApp() {
 bool CLoggerApp::initInstance(const StartOptions& options) {
   settings_ = loadSettings(defaultProgramFolder());
   ensureLogFolder(settings_.dataFolder);
+  // A new user gets the embedded database, so Write Database works without any set-up.
+  ensureOdbcIni(settings_.programFolder);
 
   FrameOptions frameOptions;
   if (options.demo) {

@@ -225,7 +225,8 @@ void CMainFrame::traceFrame(std::span<const std::uint8_t> bytes, bool sent) {
 }
 
 void CMainFrame::redrawChart(ChartTitle title) {
-  if (title == ChartTitle::FileName) setDocumentTitle(QString::fromLocal8Bit(data_->currentFileName));
+  setDocumentTitle(title == ChartTitle::Realtime ? QString(kRealtimeTitle)
+                                                 : QString::fromLocal8Bit(data_->currentFileName));
   chart_->refresh();
   statusPanes_->resetSampleTexts();
   if (title == ChartTitle::FileName) refreshDataList();

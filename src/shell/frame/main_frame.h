@@ -51,6 +51,8 @@ class CMainFrame : public QMainWindow {
  public:
   static constexpr const char* kRealtimeCloseRefusal =
       "Ardeno is reading data in realtiem mode, please stop it, and then exit the program.";
+  // The document title while realtime readings are drawn.
+  static constexpr const char* kRealtimeTitle = "Realtime";
 
   explicit CMainFrame(AppSettings& settings, FrameOptions options = {});
   ~CMainFrame() override;

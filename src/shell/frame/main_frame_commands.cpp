@@ -12,11 +12,14 @@
 
 #include "families/common/log_saving.h"
 #include "link/port_discovery.h"
+#include "link/realtime.h"
 #include "logdata/derived.h"
 #include "logdata/log_file.h"
 #include "logdata/log_folder.h"
 #include "logdata/settings_file.h"
 #include "shell/app/recent_files.h"
+#include "shell/dialogs/database_dlg.h"
+#include "shell/dialogs/database_write.h"
 #include "shell/dialogs/dsl_com_dlg.h"
 #include "shell/dialogs/graph_setup_dlg.h"
 #include "shell/dialogs/msg_dlg.h"
@@ -101,7 +104,9 @@ const std::vector<MenuEntry> kMenus = {
     {"Options(&O)",
      {{cmd::kOptions, "Options(&O)"},
       {cmd::kConversion, "C/F Conversion(&F)\tCtrl+F"},
-      {cmd::kSerialTrace, "Serial Trace(&T)"}}},
+      {cmd::kSerialTrace, "Serial Trace(&T)"},
+      {0, nullptr},
+      {cmd::kDatabase, "Database(&B)..."}}},
     {"About(&A)", {{cmd::kHelp, "Help(&H)\tF1"}, {cmd::kAbout, "About Ardeno(&A)..."}}},
 };
 
@@ -217,6 +222,14 @@ void CMainFrame::defineCommands() {
   commands_[cmd::kDeleteManual] = {[&link] { return link.canDeleteManual(); },
                                    [&link] { link.deleteManual(); }};
   commands_[cmd::kProperty] = {[&link] { return link.canProperty(); }, [&link] { link.property(); }};
+  commands_[cmd::kRealtime] = {[&link] { return link.canStartRealtime(); }, [&link] { startRealtime(link); }};
+  commands_[cmd::kRealtimeStop] = {[&link] { return link.canStopRealtime(); },
+                                   [&link] { stopRealtime(link); }};
+  commands_[cmd::kWriteDatabase] = {hasSamples, [this] { writeDatabase(this, *data_, settings_, *host_); }};
+  commands_[cmd::kDatabase] = {always, [this] {
+                                 CDatabaseDlg dialog(settings_.programFolder, this);
+                                 dialog.exec();
+                               }};
 
   commands_[cmd::kFileList] = {always, [this] {
                                  showPane(pane::kFileList);
@@ -262,14 +275,12 @@ void CMainFrame::defineCommands() {
   commands_[cmd::kNextPane] = {always, [this] { focusNextPane(1); }};
   commands_[cmd::kPreviousPane] = {always, [this] { focusNextPane(-1); }};
 
-  // Enabling rules of commands whose actions come with their logger families, realtime sampling,
-  // the database writer and the service dialogs; until an action is set they stay disabled.
+  // Enabling rules of commands whose actions come with their logger families and the service
+  // dialogs; until an action is set they stay disabled.
   auto connectedIdle = [&link] { return link.canDownload(); };
   auto connectedGprs = [this] {
     return linkState_.connected && (linkState_.loggerType == 7 || linkState_.loggerType == 19);
   };
-  commands_[cmd::kRealtime] = {[&link] { return link.canStartRealtime(); }, nullptr};
-  commands_[cmd::kRealtimeStop] = {[&link] { return link.canStopRealtime(); }, nullptr};
   commands_[cmd::kLog] = {[&link] { return link.canLogOrStop(); }, nullptr};
   commands_[cmd::kStop] = {[&link] { return link.canLogOrStop(); }, nullptr};
   commands_[cmd::kStandby] = {[&link] { return link.canStandby(); }, nullptr};
@@ -279,7 +290,6 @@ void CMainFrame::defineCommands() {
   commands_[cmd::kGsmSetup] = {[this] { return linkState_.connected; }, nullptr};
   commands_[cmd::kGprsSetup] = {connectedGprs, nullptr};
   commands_[cmd::kGprsPrint] = {connectedGprs, nullptr};
-  commands_[cmd::kWriteDatabase] = {hasSamples, nullptr};
 }
 
 QAction* CMainFrame::addAction(int id, const QString& text) {
