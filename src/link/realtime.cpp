@@ -35,10 +35,10 @@ bool startRealtime(LinkController& link) {
   link.timers().start(TimerId::Realtime, realtimeIntervalMs(link.config()));
   state.progressText = kSamplingInRealtime;
   link.host().showProgress(kSamplingInRealtime);
-  // An empty log under the "Realtime" title: the chart and the data list start afresh.
-  link.host().redrawChart(ChartTitle::Realtime);
   state.realtimeActive = true;
   state.workState = kWorkStateRealtime;
+  // An empty log under the "Realtime" title: the chart and the data list start afresh.
+  link.host().redrawChart(ChartTitle::Realtime);
   return true;
 }
 
@@ -50,10 +50,13 @@ void stopRealtime(LinkController& link) {
   state.workState = kWorkStateIdle;
   // A logger that never answered leaves the progress window up otherwise.
   link.host().hideProgress();
-  if (data.sampleCount > 0 && link.realtimeHooks().save != nullptr) link.realtimeHooks().save(link);
+  const bool saved =
+      data.sampleCount > 0 && link.realtimeHooks().save != nullptr && link.realtimeHooks().save(link);
   link.host().showPane(kFileListPaneId);
   link.host().refreshFileList();
   data.reloadMark = data.sampleCount + 1;
+  // The readings now belong to their log file, whose name becomes the title.
+  if (saved) link.host().redrawChart(ChartTitle::FileName);
 }
 
 }  // namespace ardeno

@@ -176,6 +176,7 @@ TEST(Realtime, ReadingsArriveAtTheSamplingIntervalUntilStopSavesThem) {
     EXPECT_EQ(s.readBack("RT00000007_20260314_2359.ardx")->sampleCount, 3u);
     EXPECT_GE(s.host.fileListRefreshes, 1);
     EXPECT_EQ(s.data->reloadMark, 4u);
+    EXPECT_EQ(s.host.redraws.back(), ChartTitle::FileName);
     s.clock.advance(20000);
     EXPECT_EQ(s.realtimeRequests(), 3) << "no request after Stop";
     EXPECT_TRUE(s.host.messages.empty());

@@ -11,8 +11,10 @@
 #include <QTest>
 
 #include <cstdio>
+#include <ctime>
 #include <memory>
 
+#include "families/common/local_clock.h"
 #include "gui_helpers.h"
 #include "link/database_writer.h"
 #include "link/odbc_settings.h"
@@ -20,6 +22,7 @@
 #include "shell/dialogs/msg_dlg.h"
 #include "shell/frame/command_ids.h"
 #include "shell/frame/main_frame.h"
+#include "shell/panes/data_list_pane.h"
 #include "sim/logger_server.h"
 
 namespace ardeno {
@@ -73,7 +76,26 @@ class RealtimeDatabaseTest : public ::testing::Test {
   std::unique_ptr<CMainFrame> frame;
 };
 
-TEST_F(RealtimeDatabaseTest, RealtimeDrawsReadingsRefusesClosingAndStopSavesThem) {
+// The computer's clock as the readings see it, moved across midnight by the test.
+class WallClock {
+ public:
+  WallClock() {
+    now_.tm_year = 126;
+    now_.tm_mon = 2;
+    now_.tm_mday = 14;
+    now_.tm_hour = 23;
+    now_.tm_min = 59;
+    setLocalClock([this] { return now_; });
+  }
+  ~WallClock() { setLocalClock({}); }
+  void nextDay() { now_ = std::tm{0, 0, 0, 15, 2, 126}; }
+
+ private:
+  std::tm now_{};
+};
+
+TEST_F(RealtimeDatabaseTest, RealtimeDrawsAndListsReadingsAcrossMidnightAndStopSavesThem) {
+  WallClock wallClock;
   EXPECT_FALSE(enabled(cmd::kRealtime));
   ASSERT_TRUE(frame->runCommand(cmd::kConnect));
   ASSERT_TRUE(waitUntil([&] { return frame->config().samplingInterval == 1; }));
@@ -82,12 +104,29 @@ TEST_F(RealtimeDatabaseTest, RealtimeDrawsReadingsRefusesClosingAndStopSavesThem
   EXPECT_FALSE(enabled(cmd::kRealtimeStop));
 
   ASSERT_TRUE(frame->runCommand(cmd::kRealtime));
-  ASSERT_TRUE(waitUntil([&] { return frame->data().sampleCount >= 3; }, 10000));
+  ASSERT_TRUE(waitUntil([&] { return frame->data().sampleCount >= 2; }, 10000));
   EXPECT_EQ(frame->windowTitle(), "Realtime - Ardeno");
   for (int id :
        {cmd::kRealtime, cmd::kConnect, cmd::kDisconnect, cmd::kDownload, cmd::kDelete, cmd::kProperty})
     EXPECT_FALSE(enabled(id)) << id;
   EXPECT_TRUE(enabled(cmd::kRealtimeStop));
+
+  // The data list lists the readings so far, then grows by one row per reading.
+  ASSERT_TRUE(frame->runCommand(cmd::kDataList));
+  CDataListPane* list = frame->dataListPane();
+  ASSERT_NE(list, nullptr);
+  const int listed = list->model()->rowCount();
+  ASSERT_TRUE(waitUntil([&] { return list->model()->rowCount() >= listed + 2; }, 10000));
+  EXPECT_EQ(list->model()->rowCount(), static_cast<int>(frame->data().sampleCount));
+
+  // The first reading of a new day saves the day before and starts a new log and list.
+  wallClock.nextDay();
+  const QDir logs(home.filePath("Logfiles"));
+  ASSERT_TRUE(waitUntil([&] { return logs.exists("SIM0000001_20260314_2359.ardx"); }, 10000));
+  EXPECT_LE(frame->data().sampleCount, 2u);
+  EXPECT_EQ(stampText(frame->data().timeStamps[0]), "20260315000000");
+  EXPECT_EQ(list->model()->rowCount(), static_cast<int>(frame->data().sampleCount));
+  EXPECT_EQ(frame->windowTitle(), "Realtime - Ardeno");
 
   EXPECT_FALSE(frame->close());
   ASSERT_EQ(visibleWindows<CMsgDlg>().size(), 1);
@@ -97,9 +136,10 @@ TEST_F(RealtimeDatabaseTest, RealtimeDrawsReadingsRefusesClosingAndStopSavesThem
   ASSERT_TRUE(frame->runCommand(cmd::kRealtimeStop));
   const std::uint32_t collected = frame->data().sampleCount;
   EXPECT_FALSE(frame->linkState().realtimeActive);
-  const QStringList logs = QDir(home.filePath("Logfiles")).entryList({"SIM0000001_*.ardx"});
-  ASSERT_EQ(logs.size(), 1);
-  EXPECT_EQ(frame->data().currentFileName, logs[0].toStdString());
+  EXPECT_FALSE(list->appendMode());
+  ASSERT_TRUE(logs.exists("SIM0000001_20260315_0000.ardx"));
+  EXPECT_EQ(frame->data().currentFileName, "SIM0000001_20260315_0000.ardx");
+  EXPECT_EQ(frame->windowTitle(), "SIM0000001_20260315_0000.ardx - Ardeno");
   QTest::qWait(1500);
   EXPECT_EQ(frame->data().sampleCount, collected) << "no reading after Stop";
   EXPECT_TRUE(enabled(cmd::kDownload));

@@ -230,11 +230,24 @@ void CMainFrame::redrawChart(ChartTitle title) {
   chart_->refresh();
   statusPanes_->resetSampleTexts();
   if (title == ChartTitle::FileName) refreshDataList();
+  if (title == ChartTitle::Realtime) followRealtimeReadings();
 }
 
 void CMainFrame::refreshDataList() {
   CDataListPane* list = dataListPane();
-  if (list != nullptr && list->model()->filled() && !list->appendMode()) list->fillDataList();
+  if (list == nullptr) return;
+  // Rows are appended only while realtime sampling runs (Stop and a lost cable end it too).
+  list->setAppendMode(linkState_.realtimeActive);
+  if (list->model()->filled() && !list->appendMode()) list->fillDataList();
+}
+
+void CMainFrame::followRealtimeReadings() {
+  CDataListPane* list = dataListPane();
+  if (list == nullptr) return;
+  list->setAppendMode(linkState_.realtimeActive);
+  // Start, and the first reading of a new day, begin a new log: its list starts empty.
+  if (data_->sampleCount <= 1) list->deleteAllRows();
+  if (data_->sampleCount > 0 && list->appendMode()) list->fillDataList();
 }
 
 AlarmLimits CMainFrame::alarmLimitsOf(int channel) const {

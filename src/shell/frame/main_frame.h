@@ -137,6 +137,7 @@ class CMainFrame : public QMainWindow {
   // The list follows every change of the data set once it has been filled, except while rows are
   // being appended.
   void refreshDataList();
+  void followRealtimeReadings();  // the data list's append mode during realtime sampling
   AlarmLimits alarmLimitsOf(int channel) const;
   // Edit keys act on the widget with the keyboard focus, or the nearest pane around it that can.
   void editFocused(const char* method);
