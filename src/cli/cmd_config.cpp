@@ -1,8 +1,8 @@
-#include <chrono>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <map>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -12,54 +12,58 @@
 #include "cli/commands.h"
 #include "cli/connected_logger.h"
 #include "cli/link_runner.h"
-#include "families/alder/alder_family.h"
-#include "families/alder/alder_pane.h"
-#include "families/alder/alder_texts.h"
-#include "link/frame_codec.h"
+#include "families/common/item_text.h"
+#include "families/common/pane_model.h"
+#include "families/setup_panes.h"
 #include "logdata/log_data_set.h"
 
 namespace ardeno::cli {
 
 namespace {
 
-// The management password unlocks the offsets as the System dialog does. It is read from the
-// environment so that it never shows in the process list.
+// The management password unlocks offsets (and the serial number of types 2 and 3) as the System
+// dialog does. It is read from the environment so that it never shows in the process list.
 constexpr const char* kPasswordVariable = "ARDENO_MANAGEMENT_PASSWORD";
 
-template <std::size_t N>
-std::string fieldText(const std::array<char, N>& field, std::size_t width) {
-  return std::string(field.data(), strnlen(field.data(), std::min(width, N)));
-}
-
-// "name=…", "sampling=…", "high1=…", "offset8=…" name the pane's items.
-std::map<std::string, int> editableItems() {
-  std::map<std::string, int> items = {
-      {"name", alder_item::kName}, {"sampling", alder_item::kSampling}, {"logging", alder_item::kLogging}};
+// Keys every logger type shares; each names the item that every setup pane gives the same id.
+// A key works on a logger whose pane shows that item.
+std::map<std::string, int> commonKeys() {
+  constexpr int kHigh[4] = {126, 129, 148, 149};
+  constexpr int kLow[4] = {127, 130, 147, 150};
+  constexpr int kOffset[8] = {151, 152, 153, 154, 169, 170, 171, 172};
+  std::map<std::string, int> keys = {{"name", 106}, {"sampling", 113}, {"logging", 114}};
   for (int i = 0; i < 4; ++i) {
-    items["high" + std::to_string(i + 1)] = alder_item::kHigh[i];
-    items["low" + std::to_string(i + 1)] = alder_item::kLow[i];
+    keys["high" + std::to_string(i + 1)] = kHigh[i];
+    keys["low" + std::to_string(i + 1)] = kLow[i];
   }
-  for (int i = 0; i < 8; ++i) items["offset" + std::to_string(i + 1)] = alder_item::kOffset[i];
-  return items;
+  for (int i = 0; i < 8; ++i) keys["offset" + std::to_string(i + 1)] = kOffset[i];
+  return keys;
 }
 
-bool itemShown(const CPropertiesPane_Alder& pane, int id) {
+std::map<std::string, int> keysOf(const PaneModel& pane) {
+  std::map<std::string, int> keys = commonKeys();
+  for (const PaneSettingKey& k : pane.familyKeys()) keys[k.key] = k.itemId;
+  return keys;
+}
+
+bool itemShown(const PaneModel& pane, int id) {
   for (const PaneCategory& c : pane.categories())
     for (const PaneItem& i : c.items)
       if (i.id == id) return !c.hidden && !i.hidden;
   return false;
 }
 
-void printPane(const CPropertiesPane_Alder& pane) {
+void printPane(const PaneModel& pane) {
   for (const PaneCategory& c : pane.categories()) {
     if (c.hidden) continue;
-    std::printf("[%s]\n", c.caption.c_str());
+    std::printf("[%s]\n", latin1ToUtf8(c.caption).c_str());
     for (const PaneItem& i : c.items)
-      if (!i.hidden) std::printf("  %s: %s\n", i.caption.c_str(), i.value.c_str());
+      if (!i.hidden)
+        std::printf("  %s: %s\n", latin1ToUtf8(i.caption).c_str(), latin1ToUtf8(i.value).c_str());
   }
 }
 
-void printJson(LinkSession& session) {
+void printJson(LinkSession& session, const PaneModel& pane) {
   const LoggerConfig& c = session.config();
   const LoggerIdentity& d = session.config().identity;
   nlohmann::ordered_json out;
@@ -78,22 +82,28 @@ void printJson(LinkSession& session) {
   out["highLimit"] = c.highLimit;
   out["lowLimit"] = c.lowLimit;
   out["channelOffset"] = c.channelOffset;
+  for (const auto& [key, value] : pane.familySettings()) out[key] = value;
   std::printf("%s\n", out.dump(2).c_str());
 }
 
-// Connects and reads the configuration; false (reason printed) when it did not arrive intact.
-bool readSetup(LinkSession& session) {
-  if (!connectAndReadSetup(session)) return false;
-  if (!isPacketLogger(session.link().loggerType)) {
-    fail("config: logger type " + std::to_string(session.link().loggerType) +
-         " is not handled by this command");
-    return false;
+// Connects, reads the configuration and fills the logger's setup pane with it; nullptr (reason
+// printed) when the configuration did not arrive intact.
+std::unique_ptr<PaneModel> readSetup(LinkSession& session) {
+  if (!connectAndReadSetup(session)) return nullptr;
+  const int type = session.link().loggerType;
+  auto pane = makeSetupPane(setupPaneOf(type), session.controller());
+  if (pane == nullptr) {
+    fail("config: logger type " + std::to_string(type) + " is not handled by this command");
+    return nullptr;
   }
-  if (session.link().expectedReply != 0) {
-    fail("config: the logger did not answer the configuration request");
-    return false;
+  if (session.link().outcome != ExchangeOutcome::Succeeded) {
+    if (session.link().outcome == ExchangeOutcome::Pending)
+      fail("config: the logger did not answer the configuration request");
+    return nullptr;
   }
-  return lastShownText(session) != alder_text::kConfigLengthError;
+  pane->load(false);
+  pane->load(true);
+  return pane;
 }
 
 int runRead(std::vector<std::string>& args, const AppSettings& settings,
@@ -102,62 +112,62 @@ int runRead(std::vector<std::string>& args, const AppSettings& settings,
   if (!args.empty()) return fail("config read: unexpected argument '" + args.front() + "'", 2);
   LinkSession session(settings, port);
   session.host().setQuiet(json);
-  if (!readSetup(session)) return 1;
+  const auto pane = readSetup(session);
+  if (pane == nullptr) return 1;
   if (json) {
-    printJson(session);
+    printJson(session, *pane);
   } else {
-    CPropertiesPane_Alder pane(session.config(), session.settings(), session.link());
-    pane.load(false);
-    pane.load(true);
-    printPane(pane);
+    printPane(*pane);
   }
   session.controller().disconnect();
   return 0;
 }
 
 int runWrite(std::vector<std::string>& args, AppSettings settings, const std::optional<std::string>& port) {
-  const auto items = editableItems();
-  std::vector<std::pair<int, std::string>> edits;
+  std::vector<std::pair<std::string, std::string>> edits;
   for (const std::string& arg : args) {
     const std::size_t equals = arg.find('=');
-    const auto item = equals == std::string::npos ? items.end() : items.find(arg.substr(0, equals));
-    if (item == items.end()) return fail("config write: '" + arg + "' is not KEY=VALUE with a known key", 2);
-    edits.emplace_back(item->second, arg.substr(equals + 1));
+    if (equals == std::string::npos || equals == 0)
+      return fail("config write: '" + arg + "' is not KEY=VALUE", 2);
+    edits.emplace_back(arg.substr(0, equals), arg.substr(equals + 1));
   }
   if (edits.empty()) return fail("config write: nothing to change", 2);
   if (const char* password = std::getenv(kPasswordVariable)) settings.managementPassword = password;
 
-  // The command line is the confirmation of "Synchronize the configuration to the logger?"; the
-  // delete offered after a successful write is asked on the terminal.
+  // The command line is the confirmation of the write question; a delete that a logger offers after
+  // the write asks its own Yes/No on the terminal.
   ScriptedAnswers answers;
   answers.okCancel = true;
   LinkSession session(settings, port, answers);
-  if (!readSetup(session)) return 1;
-  CPropertiesPane_Alder pane(session.config(), session.settings(), session.link());
-  pane.load(false);
-  pane.load(true);
-  for (const auto& [id, value] : edits) {
-    const PaneItem* item = pane.findItem(id);
-    if (!itemShown(pane, id) || item->readOnly)
-      return fail(
-          "config write: \"" + item->caption + "\" cannot be changed on this logger" +
-              (item->readOnly ? " (set " + std::string(kPasswordVariable) + " to unlock offsets)" : ""),
-          2);
-    pane.valueChanged(id, value);
+  const auto pane = readSetup(session);
+  if (pane == nullptr) return 1;
+  const auto keys = keysOf(*pane);
+  for (const auto& [key, value] : edits) {
+    const auto found = keys.find(key);
+    const PaneItem* item = found == keys.end() ? nullptr : pane->findItem(found->second);
+    if (item == nullptr) return fail("config write: this logger has no setting '" + key + "'", 2);
+    if (!itemShown(*pane, item->id) || item->readOnly)
+      return fail("config write: \"" + item->caption + "\" cannot be changed on this logger" +
+                      (item->readOnly ? " (set " + std::string(kPasswordVariable) + " to unlock it)" : ""),
+                  2);
+    if (!item->allowedValues.empty() && std::find(item->allowedValues.begin(), item->allowedValues.end(),
+                                                  value) == item->allowedValues.end()) {
+      std::string allowed;
+      for (const std::string& a : item->allowedValues) allowed += (allowed.empty() ? "" : ", ") + a;
+      return fail("config write: " + key + " takes one of: " + allowed, 2);
+    }
+    pane->valueChanged(item->id, value);
   }
-  const std::size_t shownBefore = session.host().shownTexts().size();
-  writeAlderConfiguration(session.controller(), pane);
+  session.link().outcome = ExchangeOutcome::Pending;
+  pane->pressButton(kButtonWrite);
   if (!session.loop().isRunning(TimerId::Reply)) return 1;  // refused; the reason is printed
-  // The answer may be followed by the delete it offers, which runs to its end here too.
+  // The answer may be followed by further steps (interval, clock, an offered delete); they run to
+  // their end here too.
   waitForExchange(session, 60);
-  const auto& shown = session.host().shownTexts();
-  bool written = false;
-  for (std::size_t i = shownBefore; i < shown.size(); ++i)
-    written = written || shown[i] == alder_text::kWriteSucceeded || shown[i] == alder_text::kWriteSucceeded12;
-  if (!written && session.link().expectedReply == replyCodeOf(cmd::kWriteConfig))
-    fail("config write: the logger did not answer");
+  const ExchangeOutcome outcome = session.link().outcome;
+  if (outcome == ExchangeOutcome::Pending) fail("config write: the logger did not answer");
   session.controller().disconnect();
-  return written ? 0 : 1;
+  return outcome == ExchangeOutcome::Succeeded ? 0 : 1;
 }
 
 }  // namespace

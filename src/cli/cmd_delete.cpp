@@ -34,6 +34,7 @@ int runDelete(const std::vector<std::string>& arguments) {
   if (!session.controller().canDelete()) return fail("delete: the logger is busy");
   if (manual && !session.controller().canDownloadManual())
     return fail("delete: --manual is for loggers of type 1, the only ones that keep manual logs");
+  session.link().outcome = ExchangeOutcome::Pending;
   if (manual) {
     session.controller().deleteManual();
   } else {
@@ -43,8 +44,7 @@ int runDelete(const std::vector<std::string>& arguments) {
   const bool ended = waitForExchange(session, 60);
   session.controller().disconnect();
   if (!ended) return fail("delete: the logger did not answer");
-  const std::string result = lastShownText(session);
-  return result == "Success." ? 0 : 1;
+  return session.link().outcome == ExchangeOutcome::Succeeded ? 0 : 1;
 }
 
 }  // namespace ardeno::cli

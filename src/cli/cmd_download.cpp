@@ -6,7 +6,6 @@
 #include "cli/commands.h"
 #include "cli/connected_logger.h"
 #include "cli/link_runner.h"
-#include "families/common/log_saving.h"
 
 namespace ardeno::cli {
 
@@ -39,8 +38,11 @@ int runDownload(const std::vector<std::string>& arguments) {
 
   const LogDataSet& data = session.data();
   const std::string result = lastShownText(session);
-  if (session.link().progressText == kSuccess) {
+  // A log counts as downloaded once its file is written; the family sets the path only then.
+  if (!data.currentFilePath.empty()) {
     std::printf("saved: %s\nsamples: %u\n", data.currentFilePath.c_str(), data.sampleCount);
+    if (session.link().downloadCut)
+      return fail("download: the logger sent more than the download buffer holds");
     return 0;
   }
   // An empty logger is an answer, not a failure.

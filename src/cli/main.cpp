@@ -18,10 +18,12 @@ const CliCommand kCommands[] = {
     {"frame", "frame identify | frame command CODE --address TEXT", ardeno::cli::runFrame},
     {"config",
      "config read --port P [--json] | config write --port P KEY=VALUE... (name, sampling, logging, "
-     "high1..4, low1..4, offset1..8; ARDENO_MANAGEMENT_PASSWORD unlocks offsets)",
+     "high1..4, low1..4, offset1..8 and the logger family's keys, see the README; "
+     "ARDENO_MANAGEMENT_PASSWORD unlocks offsets)",
      ardeno::cli::runConfig},
     {"download", "download --port P [--manual]", ardeno::cli::runDownload},
     {"delete", "delete --port P [--manual] [--yes]", ardeno::cli::runDelete},
+    {"clock", "clock set --port P", ardeno::cli::runClock},
     {"realtime", "realtime --port P [--count N] [--save] (without --count: until Ctrl+C)",
      ardeno::cli::runRealtime},
     {"db-config", "db-config [--kind 0|1|2|111|default] [--dsn NAME] [--user ID] [--password-stdin]",

@@ -158,7 +158,9 @@ void LinkController::onReceive(std::size_t count) {
     identify(count);
     return;
   }
-  if (count < kMinReplyBlock) return;
+  // While a download runs every block is data, however short: the logger's stream is split
+  // wherever the transport saw a pause.
+  if (count < kMinReplyBlock && link_.expectedReply != replyCodeOf(cmd::kDownload)) return;
   if (count == kPortErrorCount) {
     onPortLost();
     return;
@@ -592,6 +594,11 @@ void LinkController::property() {
   }
 }
 
+void LinkController::setClock() {
+  const FamilyHooks* hooks = hooksOrNull(link_.loggerType);
+  if (canSetClock()) hooks->setClock(*this);
+}
+
 // ---- Enabling rules ------------------------------------------------------------------------------
 
 bool LinkController::canConnect() const {
@@ -623,6 +630,12 @@ bool LinkController::canDeleteManual() const {
 }
 bool LinkController::canProperty() const {
   return canDownload();
+}
+
+bool LinkController::canSetClock() const {
+  const int type = link_.loggerType;
+  return canDownload() && type >= kMinLoggerType && type <= kMaxLoggerType &&
+         rows_[static_cast<std::size_t>(type)].setClock != nullptr;
 }
 
 bool LinkController::canStartRealtime() const {

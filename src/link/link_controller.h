@@ -31,6 +31,7 @@
 //   Property     types 7/8: pane 166 and row 7's property hook; others: their pane, then the row's
 //                property hook if set, else readConfiguration()
 //   timer 1 end  the row's finishDownload (type 7 and the stream models of other types: row 7's)
+//   Set clock    the row's setClock (ardeno-cli clock set)
 
 #include <cstddef>
 #include <cstdint>
@@ -60,6 +61,7 @@ struct FamilyHooks {
   LinkAction deleteManual = nullptr;    // Delete MANU
   LinkAction property = nullptr;        // replaces readConfiguration() in the Property command
   LinkAction finishDownload = nullptr;  // timer 1 saw the end of the data stream
+  LinkAction setClock = nullptr;        // sets the logger clock alone (ardeno-cli clock set)
 };
 
 using LogSaver = bool (*)(LinkController& link);
@@ -137,6 +139,7 @@ class LinkController : public TransportListener {
   // Fills the data set with the connected logger's identity and no samples, before a download or
   // realtime readings fill it, and redraws the chart.
   void startLoggerLog();
+  void setClock();  // the row's setClock, for types that set the clock with a request of its own
   // The port the next Connect opens first: a port number ("7") or a device path.
   // False when the text is neither.
   bool choosePort(const std::string& numberOrPath);
@@ -151,6 +154,7 @@ class LinkController : public TransportListener {
   bool canDelete() const;
   bool canDeleteManual() const;
   bool canProperty() const;
+  bool canSetClock() const;
   bool canStartRealtime() const;
   bool canStopRealtime() const;
   bool canLogOrStop() const;  // Log and Stop of types 7/8

@@ -22,6 +22,10 @@ inline constexpr std::array<int, 5> kSearchRates = {9600, 19200, 38400, 57600, 1
 inline constexpr std::uint8_t kWorkStateIdle = 2;
 inline constexpr std::uint8_t kWorkStateRealtime = 4;
 
+// How the last write, delete or clock exchange ended, for callers that do not read the texts
+// (ardeno-cli). A family sets it where its exchange ends; callers reset it before they start one.
+enum class ExchangeOutcome { Pending, Succeeded, Failed };
+
 // One serial device offered to the connect search. `number` is the port number stored in the
 // settings (1..64), 0 for a device that has no number (a pseudo-terminal named by its path).
 struct PortEntry {
@@ -49,10 +53,12 @@ struct LinkState {
   int packageTotal = 0;
   bool downloadTruncated = false;
   int missingPackages = 0;
-  std::vector<std::uint8_t> downloadBuffer;  // received package bytes not decoded yet
+  std::vector<std::uint8_t> downloadBuffer;  // received package bytes not decoded yet, or the stream
+  bool downloadCut = false;                  // a stream was longer than the download buffer
   int realtimeDay = 0;                       // day of month of the last realtime sample, 0 = none remembered
   bool freshConnection = false;
   int syncPhase = 0;
+  ExchangeOutcome outcome = ExchangeOutcome::Pending;
 
   // Port search.
   std::vector<PortEntry> portList;  // at most kMaxPorts, in discovery order

@@ -32,6 +32,7 @@ struct LoggerConfig {
   std::uint8_t temperatureUnit = 1;  // 0 = Fahrenheit, any other value = Celsius
   std::uint8_t startMode = 0;        // 0 = button, 1 = delay, 2 = time of day
   std::int32_t startValue = 0;       // delay in seconds, or the start time of day as HHMMSS
+  std::uint8_t fireRate = 0;         // type 4 (infrared): 1..100
 
   // Types 5 and 6 answer the configuration read with one of several records; the last one seen
   // decides the write request and the download decoder. Both values outlive a connection.

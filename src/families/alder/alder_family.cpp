@@ -57,9 +57,11 @@ void onConfiguration(LinkController& c, std::size_t count) {
   LinkState& link = c.link();
   link.expectedReply = 0;
   if (!alder::parseConfiguration(block(c, count), link.loggerType, c.config())) {
+    link.outcome = ExchangeOutcome::Failed;
     c.host().openMessageDialog(text::kConfigLengthError, true);
     return;
   }
+  link.outcome = ExchangeOutcome::Succeeded;
   link.modelCode = c.config().identity.modelCode;
   c.host().reloadPane(kAlderPaneId);
   const bool hasInputScaling =
@@ -76,9 +78,11 @@ void onWriteAcknowledged(LinkController& c, std::size_t count) {
   c.link().expectedReply = 0;
   const LinkState& link = c.link();
   if (count != alder::kAckLength || link.rxBuffer[15] != 1) {
+    c.link().outcome = ExchangeOutcome::Failed;
     c.host().openMessageDialog(text::kWriteFailed, true);
     return;
   }
+  c.link().outcome = ExchangeOutcome::Succeeded;
   c.host().openMessageDialog(link.loggerType == 12 ? text::kWriteSucceeded12 : text::kWriteSucceeded, true);
   if (c.settings().showDeleteAfterSync != 0) c.deleteLogs();
 }
@@ -98,7 +102,9 @@ void onDeleteAcknowledged(LinkController& c, std::size_t count) {
   stopReplyTimer(c, true);
   c.link().expectedReply = 0;
   if (count != alder::kAckLength) return;
-  c.host().openMessageDialog(c.link().rxBuffer[15] == 1 ? kSuccess : text::kDeleteFailed, true);
+  const bool deleted = c.link().rxBuffer[15] == 1;
+  c.link().outcome = deleted ? ExchangeOutcome::Succeeded : ExchangeOutcome::Failed;
+  c.host().openMessageDialog(deleted ? kSuccess : text::kDeleteFailed, true);
 }
 
 void onManualPackage(LinkController& c, std::size_t count) {
@@ -119,9 +125,11 @@ void onManualPackage(LinkController& c, std::size_t count) {
 void onManualDeleteAcknowledged(LinkController& c, std::size_t count) {
   stopReplyTimer(c, true);
   c.link().expectedReply = 0;
-  const char* message = count != alder::kAckLength   ? text::kManualDeleteWrongLength
-                        : c.link().rxBuffer[15] == 1 ? kSuccess
-                                                     : text::kManualDeleteFailed;
+  const bool deleted = count == alder::kAckLength && c.link().rxBuffer[15] == 1;
+  c.link().outcome = deleted ? ExchangeOutcome::Succeeded : ExchangeOutcome::Failed;
+  const char* message = count != alder::kAckLength ? text::kManualDeleteWrongLength
+                        : deleted                  ? kSuccess
+                                                   : text::kManualDeleteFailed;
   c.host().openMessageDialog(message, true);
 }
 
@@ -144,8 +152,9 @@ void onDeleteAllAcknowledged(LinkController& c) {
   LinkState& link = c.link();
   if (link.loggerType != 1 || deletesAllAtOnce(link.modelCode)) c.timers().stop(TimerId::Reply);
   c.host().hideProgress();
-  c.host().openMessageDialog(link.rxBuffer[15] == 1 ? text::kDeleteAllSucceeded : text::kDeleteAllFailed,
-                             true);
+  const bool deleted = link.rxBuffer[15] == 1;
+  link.outcome = deleted ? ExchangeOutcome::Succeeded : ExchangeOutcome::Failed;
+  c.host().openMessageDialog(deleted ? text::kDeleteAllSucceeded : text::kDeleteAllFailed, true);
   link.expectedReply = 0;
 }
 
@@ -268,6 +277,13 @@ void writeAlderConfiguration(LinkController& c, const CPropertiesPane_Alder& pan
   c.armReplyTimeout(kConfigReplyTimeoutMs, 2);
   link.progressText = text::kSynchronizing;
   c.host().showProgress(text::kSynchronizing);
+}
+
+std::unique_ptr<PaneModel> makeAlderPane(LinkController& c) {
+  auto pane = std::make_unique<CPropertiesPane_Alder>(c.config(), c.settings(), c.link());
+  CPropertiesPane_Alder* self = pane.get();
+  pane->setActions({[&c] { c.readConfiguration(); }, [&c, self] { writeAlderConfiguration(c, *self); }});
+  return pane;
 }
 
 void registerAlder(LinkController& c) {

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 
 namespace ardeno {
 
 class LinkController;
 class CPropertiesPane_Alder;
+class PaneModel;
 
 // Fills the link's family rows of logger types 1, 9 and 12.
 void registerAlder(LinkController& link);
@@ -24,5 +26,8 @@ void alderDownloadEnded(LinkController& link);  // the download watchdog found t
 
 // The pane's Write button: asks, validates the pane's entries, then sends the configuration.
 void writeAlderConfiguration(LinkController& link, const CPropertiesPane_Alder& pane);
+
+// The setup pane of types 1, 9 and 12 wired to the link.
+std::unique_ptr<PaneModel> makeAlderPane(LinkController& link);
 
 }  // namespace ardeno

@@ -47,6 +47,7 @@ class CPropertiesPane_Alder : public PaneModel {
  public:
   CPropertiesPane_Alder(LoggerConfig& config, const AppSettings& settings, const LinkState& link,
                         AlderPaneActions actions = {});
+  void setActions(AlderPaneActions actions) { actions_ = std::move(actions); }
 
   int paneId() const override { return kAlderPaneId; }
   std::string title() const override { return "Setup"; }

@@ -1,8 +1,5 @@
 #include "families/common/packed_stamp.h"
 
-#include <cstdio>
-#include <cstring>
-
 namespace ardeno {
 
 PackedStamp PackedStamp::unpack(std::uint32_t w) {
@@ -33,11 +30,21 @@ PackedStamp PackedStamp::corrected() const {
 }
 
 TimeStamp PackedStamp::format() const {
-  char text[32];
-  std::snprintf(text, sizeof text, "20%02d%02d%02d%02d%02d%02d", year, month, day, hour, minute, second);
-  TimeStamp stamp;
-  std::memcpy(stamp.data(), text, stamp.size());
-  return stamp;
+  return makeTimeStamp(2000 + year, month, day, hour, minute, second);
+}
+
+TimeStamp makeTimeStamp(int year, int month, int day, int hour, int minute, int second) {
+  TimeStamp s;
+  s[0] = static_cast<char>('0' + year / 1000 % 10);
+  s[1] = static_cast<char>('0' + year / 100 % 10);
+  s[2] = static_cast<char>('0' + year / 10 % 10);
+  s[3] = static_cast<char>('0' + year % 10);
+  const int pairs[] = {month, day, hour, minute, second};
+  for (int i = 0; i < 5; ++i) {
+    s[4 + 2 * i] = static_cast<char>('0' + pairs[i] / 10 % 10);
+    s[5 + 2 * i] = static_cast<char>('0' + pairs[i] % 10);
+  }
+  return s;
 }
 
 }  // namespace ardeno

@@ -28,4 +28,8 @@ struct PackedStamp {
   TimeStamp format() const;
 };
 
+// "YYYYMMDDhhmmss" of a date and time whose fields fit their digits (year 0..9999, others 0..99).
+// Written digit by digit: downloads stamp up to 140000 samples at a time.
+TimeStamp makeTimeStamp(int year, int month, int day, int hour, int minute, int second);
+
 }  // namespace ardeno

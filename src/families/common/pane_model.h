@@ -52,6 +52,12 @@ std::string fieldText(const std::array<char, N>& field, std::size_t width) {
   return std::string(field.data(), strnlen(field.data(), std::min(width, N)));
 }
 
+// A family setting that ardeno-cli names: `config write KEY=VALUE` edits the item `itemId`.
+struct PaneSettingKey {
+  std::string key;
+  int itemId;
+};
+
 // The pane buttons: 158 Read, 159 Write, 168 Sync Time.
 struct PaneButton {
   int id = 0;
@@ -75,6 +81,11 @@ class PaneModel {
   // The user edited an item (the grid's "value changed" notification).
   virtual void valueChanged(int itemId, const std::string& text) = 0;
   virtual void pressButton(int buttonId) = 0;
+
+  // What ardeno-cli offers beyond the settings every logger has (name, intervals, limits and
+  // offsets): the family's own `config write` keys and its `config read --json` values.
+  virtual std::vector<PaneSettingKey> familyKeys() const { return {}; }
+  virtual std::vector<std::pair<std::string, long long>> familySettings() const { return {}; }
 
   const std::vector<PaneCategory>& categories() const { return categories_; }
   void setChangedCallback(std::function<void()> callback) { changed_ = std::move(callback); }

@@ -7,13 +7,8 @@
 #include <QStatusBar>
 #include <QUrl>
 
-#include "families/alder/alder_family.h"
-#include "families/alder/alder_pane.h"
-#include "families/aspen/aspen_family.h"
-#include "families/aspen/aspen_pane.h"
 #include "families/family_registry.h"
-#include "families/maple/maple_family.h"
-#include "families/maple/maple_pane.h"
+#include "families/setup_panes.h"
 #include "link/port_discovery.h"
 #include "link/serial_transport.h"
 #include "logdata/log_file.h"
@@ -142,33 +137,7 @@ void CMainFrame::createPanes() {
 }
 
 std::unique_ptr<PaneModel> CMainFrame::makePaneModel(int paneId) {
-  if (paneId == pane::kAlder) {
-    AlderPaneActions actions;
-    actions.readConfiguration = [this] { link_->readConfiguration(); };
-    actions.writeConfiguration = [this] {
-      writeAlderConfiguration(*link_,
-                              static_cast<const CPropertiesPane_Alder&>(*paneModels_.at(pane::kAlder)));
-    };
-    return std::make_unique<CPropertiesPane_Alder>(config_, settings_, linkState_, std::move(actions));
-  }
-  if (paneId == pane::kMaple) {
-    MaplePaneActions actions;
-    actions.readConfiguration = [this] { link_->readConfiguration(); };
-    actions.writeConfiguration = [this] {
-      writeMapleConfiguration(*link_,
-                              static_cast<const CPropertiesPane_Maple&>(*paneModels_.at(pane::kMaple)));
-    };
-    return std::make_unique<CPropertiesPane_Maple>(config_, config_.identity, settings_, linkState_,
-                                                   std::move(actions));
-  }
-  if (paneId == pane::kAspen) {
-    MaplePaneActions actions;
-    actions.readConfiguration = [this] { link_->readConfiguration(); };
-    actions.writeConfiguration = [this] { writeAspenConfiguration(*link_); };
-    return std::make_unique<CPropertiesPane_Aspen>(config_, config_.identity, settings_, linkState_,
-                                                   std::move(actions));
-  }
-  return nullptr;
+  return makeSetupPane(paneId, *link_);
 }
 
 CSerialTracePane* CMainFrame::tracePane() {

@@ -1,0 +1,21 @@
+#pragma once
+
+// Requests that logger types 2, 3, 4, 5, 6 and 18 share (type 16 shares the delete).
+//
+// How a family uses them: its Delete hook is requestDeleteAll; its pane's Sync Time button, or the
+// last step of its configuration write, calls requestSetClock. The acknowledgements ('Z' for the
+// delete, '\' for the clock) come back to the family's reply handler, which shows its own texts.
+
+namespace ardeno {
+
+class LinkController;
+
+// Asks "Do you want to Delete all logs from memory?"; on Yes sends 'Y' and waits for 'Z' (2600 ms,
+// two re-sends).
+void requestDeleteAll(LinkController& link);
+
+// Sends the 28-byte set-clock request with the computer's local time (1300 ms, two re-sends). No
+// reply code is awaited: the '\' reply is told apart by its code alone.
+void requestSetClock(LinkController& link);
+
+}  // namespace ardeno
