@@ -3,6 +3,8 @@
 #include "families/alder/alder_family.h"
 #include "families/aspen/aspen_family.h"
 #include "families/common/realtime_reading.h"
+#include "families/hazel/hazel_family.h"
+#include "families/larch/larch_family.h"
 #include "families/maple/maple_family.h"
 #include "link/link_controller.h"
 #include "link/realtime.h"
@@ -14,6 +16,8 @@ void registerFamilies(LinkController& link) {
   registerAlder(link);
   registerMaple(link);
   registerAspen(link);
+  registerHazel(link);
+  registerLarch(link);
   // Realtime readings of every family are saved as logs at Stop and at a day change.
   useRealtime(link, &saveRealtimeLog);
 }

@@ -9,6 +9,10 @@
 #include "families/aspen/aspen_pane.h"
 #include "families/common/pane_model.h"
 #include "families/common/stream_requests.h"
+#include "families/hazel/hazel_family.h"
+#include "families/hazel/hazel_pane.h"
+#include "families/larch/larch_family.h"
+#include "families/larch/larch_pane.h"
 #include "families/maple/maple_family.h"
 #include "families/maple/maple_pane.h"
 #include "link/link_controller.h"
@@ -42,9 +46,8 @@ struct PaneRow {
 };
 
 constexpr PaneRow kPanes[] = {
-    {kAlderPaneId, &makeAlderPane},
-    {kMaplePaneId, &makeMaplePane},
-    {kAspenPaneId, &makeAspenPane},
+    {kAlderPaneId, &makeAlderPane}, {kHazelPaneId, &makeHazelPane}, {kLarchPaneId, &makeLarchPane},
+    {kMaplePaneId, &makeMaplePane}, {kAspenPaneId, &makeAspenPane},
 };
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "sim/alder_device.h"
 #include "sim/aspen_device.h"
 #include "sim/device_model.h"
+#include "sim/hazel_device.h"
+#include "sim/larch_device.h"
 #include "sim/maple_device.h"
 
 namespace ardeno::sim {
@@ -18,6 +20,7 @@ struct DeviceRow {
 constexpr DeviceRow kDevices[] = {
     {1, &makeAlderDevice}, {9, &makeAlderDevice}, {12, &makeAlderDevice},
     {5, &makeMapleDevice}, {6, &makeMapleDevice}, {18, &makeAspenDevice},
+    {2, &makeHazelDevice}, {3, &makeHazelDevice}, {4, &makeLarchDevice},
 };
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <ctime>
+#include <optional>
 
 #include "families/common/byte_reader.h"
 #include "families/common/packed_stamp.h"
@@ -64,7 +65,8 @@ std::int64_t floorDiv(std::int64_t a, std::int64_t b) {
 // download does not cost one localtime_r per sample.
 class LocalStamper {
  public:
-  TimeStamp at(std::time_t when) {
+  // Nothing for an instant outside the years 1..9999, which a stamp of 14 digits cannot hold.
+  std::optional<TimeStamp> at(std::time_t when) {
     const std::int64_t block = floorDiv(when, kOffsetBlock);
     if (block != block_) {
       std::tm t{};
@@ -85,6 +87,7 @@ class LocalStamper {
     const int day = static_cast<int>(dayOfYear - (153 * mp + 2) / 5 + 1);
     const int month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
     const int year = static_cast<int>(yearOfEra + era * 400 + (month <= 2 ? 1 : 0));
+    if (year < 1 || year > 9999) return std::nullopt;
     return makeTimeStamp(year, month, day, static_cast<int>(secondOfDay / 3600),
                          static_cast<int>(secondOfDay / 60 % 60), static_cast<int>(secondOfDay % 60));
   }
@@ -157,12 +160,15 @@ class SegmentReader {
         result_.capacityReached = true;
         return;
       }
+      // An interval that runs the segment out of the calendar ends it there.
+      const auto when = stamper_.at(t0 + static_cast<std::time_t>(j * interval));
+      if (!when) return;
+      data_.timeStamps[data_.sampleCount] = *when;
       SampleRow& row = data_.sampleValues[data_.sampleCount];
       row.fill(0.0f);
       row[0] = static_cast<float>(readI16(segment, at)) / 10.0f;
       if (format_.secondValue) row[1] = static_cast<float>(readI16(segment, at + 2)) / 10.0f;
       if (format_.dewPoint) row[2] = computeDewPoint(data_, row[1], row[0]);
-      data_.timeStamps[data_.sampleCount] = stamper_.at(t0 + static_cast<std::time_t>(j * interval));
       ++data_.sampleCount;
     }
   }
