@@ -12,7 +12,6 @@
 #include "cli/commands.h"
 #include "cli/connected_logger.h"
 #include "cli/link_runner.h"
-#include "families/common/item_text.h"
 #include "families/common/pane_model.h"
 #include "families/setup_panes.h"
 #include "logdata/log_data_set.h"

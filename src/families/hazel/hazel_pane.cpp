@@ -40,12 +40,6 @@ constexpr PaneItemRow kItems[] = {
     {kOffsetCategory, kOffset[1], "CH2", "", PaneItemKind::Text, false},
 };
 
-std::string formatOffset(float value) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%3.1f", value);
-  return text;
-}
-
 }  // namespace
 
 CPropertiesPane_Hazel::CPropertiesPane_Hazel(LoggerConfig& config, LogDataSet& identity,
@@ -80,7 +74,7 @@ void CPropertiesPane_Hazel::fill() {
   setValue(kTotal, std::to_string(config_.totalCapacity));
   setValue(kTemperatureUnit, config_.temperatureUnit != 0 ? "C" : "F");
   for (int i = 0; i < 2; ++i) {
-    setValue(kOffset[i], formatOffset(config_.channelOffset[i]));
+    setValue(kOffset[i], formatNumber("%3.1f", config_.channelOffset[i]));
     setValue(kHigh[i], std::to_string(config_.highLimit[i]));
     setValue(kLow[i], std::to_string(config_.lowLimit[i]));
   }

@@ -73,9 +73,7 @@ void CPropertiesPane_Larch::fill() {
   setValue(kDelay, std::to_string(config_.startValue));
   setValue(kLogs, std::to_string(config_.storedLogs));
   setValue(kTotal, std::to_string(config_.totalCapacity));
-  char offset[32];
-  std::snprintf(offset, sizeof offset, "%2.1f", config_.channelOffset[0]);
-  setValue(kOffset, offset);
+  setValue(kOffset, formatNumber("%2.1f", config_.channelOffset[0]));
   setValue(kFireRate, std::to_string(config_.fireRate));
 }
 
