@@ -219,7 +219,8 @@ TEST(HazelLink, Type3WriteOffersTheDeleteAndDeletes) {
   auto pane = makeSetupPane(kHazelPaneId, *s.controller);
   pane->load(false);
   pane->load(true);
-  // Type 3 learns no limits from the logger; they come from the pane alone.
+  // Type 3 learns neither limits nor sampling interval from the logger; they come from the pane.
+  pane->valueChanged(hazel_item::kSampling, "10");
   pane->valueChanged(hazel_item::kHigh[0], "30");
   pane->valueChanged(hazel_item::kLow[0], "-10");
   pane->valueChanged(hazel_item::kHigh[1], "80");

@@ -98,7 +98,9 @@ TEST_F(StreamFrameTest, AnEditedNameReachesTheLoggerWithWrite) {
   SetupPane* pane = frame->setupPane(kHazelPaneId);
   ASSERT_NE(pane, nullptr);
   pane->grid()->commitEdit(hazel_item::kName, "Cold store 9");
-  // Type 3 learns no alarm limits from the logger; the write checks those of the pane.
+  // Type 3 learns neither alarm limits nor sampling interval from the logger; the write checks
+  // those of the pane.
+  pane->grid()->commitEdit(hazel_item::kSampling, "10");
   pane->grid()->commitEdit(hazel_item::kHigh[0], "30");
   pane->grid()->commitEdit(hazel_item::kLow[0], "-10");
   pane->grid()->commitEdit(hazel_item::kHigh[1], "80");
