@@ -47,7 +47,7 @@ TEST(HazelLink, Type2PackageStreamOverManyReadsGivesEverySampleWithDewPoint) {
 TEST(HazelLink, FahrenheitLoggerHasAFahrenheitFirstChannelAndItsDewPoint) {
   HazelSession s(hazelLogger(2, 13, {{"logs", "60"}, {"unit", "0"}}));
   ASSERT_TRUE(s.connect());
-  EXPECT_EQ(s.data->channelKind[0], kKindFahrenheit);
+  EXPECT_EQ(s.config.identity.channelKind[0], kKindFahrenheit);
   EXPECT_EQ(s.config.temperatureUnit, 0);
   const auto saved = s.downloadAndReadBack();
   ASSERT_NE(saved, nullptr);

@@ -34,7 +34,7 @@ struct PaneUnderTest {
   }
 
   LoggerConfig config;
-  std::unique_ptr<LogDataSet> data = std::make_unique<LogDataSet>();
+  LoggerIdentity* data = &config.identity;
   AppSettings settings;
   LinkState link;
   CPropertiesPane_Hazel pane{config, *data, settings, link};
@@ -190,13 +190,13 @@ TEST_F(HazelPane, ShortSerialNumberIsRefusedAndLeftCleared) {
 TEST_F(HazelPane, TemperatureUnitInTheRecordTurnsChannelOneToFahrenheitAndBack) {
   std::vector<std::uint8_t> reply(hazel::kConfigurationLength, 0);
   reply[65] = 0;
-  ASSERT_TRUE(hazel::parseConfiguration(reply, settings.customUnitText, config, *data));
+  ASSERT_TRUE(hazel::parseConfiguration(reply, config, *data));
   EXPECT_EQ(data->channelKind[0], 5);
   reply[65] = 1;
-  ASSERT_TRUE(hazel::parseConfiguration(reply, settings.customUnitText, config, *data));
+  ASSERT_TRUE(hazel::parseConfiguration(reply, config, *data));
   EXPECT_EQ(data->channelKind[0], 0);
   reply.pop_back();
-  EXPECT_FALSE(hazel::parseConfiguration(reply, settings.customUnitText, config, *data));
+  EXPECT_FALSE(hazel::parseConfiguration(reply, config, *data));
 }
 
 }  // namespace

@@ -114,9 +114,8 @@ struct LarchPaneUnderTest {
     pane.load(true);
   }
   LoggerConfig config;
-  std::unique_ptr<LogDataSet> data = std::make_unique<LogDataSet>();
   LinkState link;
-  CPropertiesPane_Larch pane{config, *data, link};
+  CPropertiesPane_Larch pane{config, config.identity, link};
 };
 
 struct LarchPaneChecks : ::testing::Test, LarchPaneUnderTest {};
@@ -156,7 +155,7 @@ TEST_F(LarchPaneChecks, FirstFailingCheckIsShown) {
 TEST_F(LarchPaneChecks, OffsetGoesTwiceIntoTheWriteAsTenths) {
   pane.valueChanged(larch_item::kOffset, "-0.5");
   link.deviceAddress = {'I', 'R', '0', '0', '0', '0', '0', '0', '2', '3'};
-  larch::buildWriteRequest(link, config, *data);
+  larch::buildWriteRequest(link, config, config.identity);
   ASSERT_EQ(link.txLength, larch::kWriteRequestLength);
   EXPECT_EQ(link.txBuffer[45], 0xFB);
   EXPECT_EQ(link.txBuffer[46], 0xFF);

@@ -51,11 +51,11 @@ bool onConfiguration(LinkController& c, std::size_t count) {
   stopAndHide(c);
   LinkState& link = c.link();
   link.expectedReply = 0;
-  if (!hazel::parseConfiguration(block(c, count), c.settings().customUnitText, c.config(), c.data())) {
+  if (!hazel::parseConfiguration(block(c, count), c.config(), c.config().identity)) {
     report(c, false, "", text::kConfigError3);
     return false;
   }
-  link.modelCode = c.data().modelCode;
+  link.modelCode = c.config().identity.modelCode;
   endExchange(c, true);
   c.host().reloadPane(kHazelPaneId);
   return true;
@@ -196,7 +196,7 @@ void writeHazelConfiguration(LinkController& c, const CPropertiesPane_Hazel& pan
     return;
   }
   LinkState& link = c.link();
-  hazel::buildWriteRequest(link, c.config(), c.data());
+  hazel::buildWriteRequest(link, c.config(), c.config().identity);
   c.sendFrame();
   link.syncPhase = kChainedWrite;
   link.outcome = ExchangeOutcome::Pending;
@@ -207,7 +207,7 @@ void writeHazelConfiguration(LinkController& c, const CPropertiesPane_Hazel& pan
 }
 
 std::unique_ptr<PaneModel> makeHazelPane(LinkController& c) {
-  auto pane = std::make_unique<CPropertiesPane_Hazel>(c.config(), c.data(), c.settings(), c.link());
+  auto pane = std::make_unique<CPropertiesPane_Hazel>(c.config(), c.config().identity, c.settings(), c.link());
   CPropertiesPane_Hazel* self = pane.get();
   pane->setActions({[&c] { c.readConfiguration(); }, [&c, self] { writeHazelConfiguration(c, *self); },
                     [&c](std::string_view message) { c.host().showMessage(message, MessageIcon::Error); }});

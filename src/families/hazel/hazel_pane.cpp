@@ -42,7 +42,7 @@ constexpr PaneItemRow kItems[] = {
 
 }  // namespace
 
-CPropertiesPane_Hazel::CPropertiesPane_Hazel(LoggerConfig& config, LogDataSet& identity,
+CPropertiesPane_Hazel::CPropertiesPane_Hazel(LoggerConfig& config, LoggerIdentity& identity,
                                              const AppSettings& settings, const LinkState& link)
     : config_(config), identity_(identity), settings_(settings), link_(link) {}
 

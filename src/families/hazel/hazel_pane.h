@@ -10,7 +10,7 @@
 #include "link/link_state.h"
 #include "link/logger_config.h"
 #include "logdata/app_settings.h"
-#include "logdata/log_data_set.h"
+#include "logdata/logger_identity.h"
 
 namespace ardeno {
 
@@ -51,7 +51,7 @@ struct HazelPaneActions {
 // of a write.
 class CPropertiesPane_Hazel : public PaneModel {
  public:
-  CPropertiesPane_Hazel(LoggerConfig& config, LogDataSet& identity, const AppSettings& settings,
+  CPropertiesPane_Hazel(LoggerConfig& config, LoggerIdentity& identity, const AppSettings& settings,
                         const LinkState& link);
   void setActions(HazelPaneActions actions) { actions_ = std::move(actions); }
 
@@ -74,7 +74,7 @@ class CPropertiesPane_Hazel : public PaneModel {
   void showStartMode(std::uint8_t mode);
 
   LoggerConfig& config_;
-  LogDataSet& identity_;
+  LoggerIdentity& identity_;
   const AppSettings& settings_;
   const LinkState& link_;
   HazelPaneActions actions_;

@@ -24,8 +24,7 @@ void putU32(std::vector<std::uint8_t>& p, std::uint32_t v) {
 
 }  // namespace
 
-bool parseConfiguration(std::span<const std::uint8_t> r, const std::array<std::string, 3>& customUnits,
-                        LoggerConfig& config, LogDataSet& identity) {
+bool parseConfiguration(std::span<const std::uint8_t> r, LoggerConfig& config, LoggerIdentity& identity) {
   if (r.size() != kConfigurationLength) return false;
   identity.serialNumber.fill(0);
   std::copy_n(r.begin() + 4, 10, identity.serialNumber.begin());
@@ -43,17 +42,15 @@ bool parseConfiguration(std::span<const std::uint8_t> r, const std::array<std::s
   config.startValue = readI32(r, 67);
   // The logger measures in the unit it is set to; channel 1 follows it both ways so that a logger
   // switched back to Celsius is not labelled Fahrenheit until the next connection.
-  const std::int8_t kind = identity.channelKind[0];
   if (config.temperatureUnit == 0) {
     identity.channelKind[0] = kind::kFahrenheit;
-  } else if (kind == kind::kFahrenheit) {
+  } else if (identity.channelKind[0] == kind::kFahrenheit) {
     identity.channelKind[0] = kind::kCelsius;
   }
-  if (identity.channelKind[0] != kind) setChannelTexts(identity, identity.channelKind[0], 0, customUnits);
   return true;
 }
 
-void buildWriteRequest(LinkState& link, const LoggerConfig& c, const LogDataSet& identity) {
+void buildWriteRequest(LinkState& link, const LoggerConfig& c, const LoggerIdentity& identity) {
   std::vector<std::uint8_t> p = {0x01};
   p.insert(p.end(), identity.loggerName.begin(), identity.loggerName.begin() + 24);
   putU32(p, c.loggingInterval);

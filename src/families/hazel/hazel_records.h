@@ -6,7 +6,7 @@
 
 #include "link/link_state.h"
 #include "link/logger_config.h"
-#include "logdata/log_data_set.h"
+#include "logdata/logger_identity.h"
 
 namespace ardeno::hazel {
 
@@ -19,12 +19,11 @@ inline constexpr std::size_t kAckLength = 21;
 // Reads the 76-byte configuration reply into the configuration and the identity fields of the data
 // set. A temperature unit of 0 makes channel 1 a Fahrenheit channel. False, changing nothing, for a
 // reply of another length.
-bool parseConfiguration(std::span<const std::uint8_t> reply, const std::array<std::string, 3>& customUnits,
-                        LoggerConfig& config, LogDataSet& identity);
+bool parseConfiguration(std::span<const std::uint8_t> reply, LoggerConfig& config, LoggerIdentity& identity);
 
 // The 65-byte configuration write: name, logging interval, three offsets in tenths, temperature
 // unit, the low bytes of the four limits, start mode and start value.
-void buildWriteRequest(LinkState& link, const LoggerConfig& config, const LogDataSet& identity);
+void buildWriteRequest(LinkState& link, const LoggerConfig& config, const LoggerIdentity& identity);
 
 // Type 2 keeps its sampling interval apart: read with '_' (20 bytes), written with ']' (25 bytes).
 void buildReadIntervalRequest(LinkState& link);

@@ -33,11 +33,11 @@ void onConfiguration(LinkController& c, std::size_t count) {
   stopAndHide(c);
   LinkState& link = c.link();
   link.expectedReply = 0;
-  if (!larch::parseConfiguration(std::span(link.rxBuffer.data(), count), c.config(), c.data())) {
+  if (!larch::parseConfiguration(std::span(link.rxBuffer.data(), count), c.config(), c.config().identity)) {
     report(c, false, "", text::kConfigError);
     return;
   }
-  link.modelCode = c.data().modelCode;
+  link.modelCode = c.config().identity.modelCode;
   link.outcome = ExchangeOutcome::Succeeded;
   c.host().reloadPane(kLarchPaneId);
 }
@@ -97,7 +97,7 @@ void writeLarchConfiguration(LinkController& c, const CPropertiesPane_Larch& pan
     return;
   }
   LinkState& link = c.link();
-  larch::buildWriteRequest(link, c.config(), c.data());
+  larch::buildWriteRequest(link, c.config(), c.config().identity);
   c.sendFrame();
   link.outcome = ExchangeOutcome::Pending;
   c.armReplyTimeout(kConfigReplyTimeoutMs, 2);
@@ -107,7 +107,7 @@ void writeLarchConfiguration(LinkController& c, const CPropertiesPane_Larch& pan
 }
 
 std::unique_ptr<PaneModel> makeLarchPane(LinkController& c) {
-  auto pane = std::make_unique<CPropertiesPane_Larch>(c.config(), c.data(), c.link());
+  auto pane = std::make_unique<CPropertiesPane_Larch>(c.config(), c.config().identity, c.link());
   CPropertiesPane_Larch* self = pane.get();
   pane->setActions({[&c] { c.readConfiguration(); }, [&c, self] { writeLarchConfiguration(c, *self); }});
   return pane;

@@ -41,7 +41,7 @@ std::string numbered(const char* pattern) {
 
 }  // namespace
 
-CPropertiesPane_Larch::CPropertiesPane_Larch(LoggerConfig& config, LogDataSet& identity,
+CPropertiesPane_Larch::CPropertiesPane_Larch(LoggerConfig& config, LoggerIdentity& identity,
                                              const LinkState& link)
     : config_(config), identity_(identity), link_(link) {}
 

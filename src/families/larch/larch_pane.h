@@ -7,7 +7,7 @@
 #include "families/common/pane_model.h"
 #include "link/link_state.h"
 #include "link/logger_config.h"
-#include "logdata/log_data_set.h"
+#include "logdata/logger_identity.h"
 
 namespace ardeno {
 
@@ -39,7 +39,7 @@ struct LarchPaneActions {
 // The setup pane of the infrared logger, type 4 ("IR Data Logger Setup"), as a model.
 class CPropertiesPane_Larch : public PaneModel {
  public:
-  CPropertiesPane_Larch(LoggerConfig& config, LogDataSet& identity, const LinkState& link);
+  CPropertiesPane_Larch(LoggerConfig& config, LoggerIdentity& identity, const LinkState& link);
   void setActions(LarchPaneActions actions) { actions_ = std::move(actions); }
 
   int paneId() const override { return kLarchPaneId; }
@@ -59,7 +59,7 @@ class CPropertiesPane_Larch : public PaneModel {
   void fill();
 
   LoggerConfig& config_;
-  LogDataSet& identity_;
+  LoggerIdentity& identity_;
   const LinkState& link_;
   LarchPaneActions actions_;
 };

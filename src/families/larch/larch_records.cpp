@@ -8,7 +8,7 @@
 
 namespace ardeno::larch {
 
-bool parseConfiguration(std::span<const std::uint8_t> r, LoggerConfig& config, LogDataSet& identity) {
+bool parseConfiguration(std::span<const std::uint8_t> r, LoggerConfig& config, LoggerIdentity& identity) {
   if (r.size() != kConfigurationLength) return false;
   identity.serialNumber.fill(0);
   std::copy_n(r.begin() + 4, 10, identity.serialNumber.begin());
@@ -30,7 +30,7 @@ bool parseConfiguration(std::span<const std::uint8_t> r, LoggerConfig& config, L
   return true;
 }
 
-void buildWriteRequest(LinkState& link, const LoggerConfig& c, const LogDataSet& identity) {
+void buildWriteRequest(LinkState& link, const LoggerConfig& c, const LoggerIdentity& identity) {
   const auto offset = static_cast<std::uint16_t>(static_cast<std::int16_t>(c.channelOffset[0] * 10.0f));
   std::vector<std::uint8_t> p = {0x01};
   p.insert(p.end(), identity.loggerName.begin(), identity.loggerName.begin() + 24);
