@@ -17,9 +17,6 @@ namespace {
 
 constexpr std::size_t kMinIdentifyBlock = 20;
 constexpr std::size_t kMinReplyBlock = 10;
-// The transport reports a port error as a 17-byte notification, so a block of exactly 17 bytes
-// cannot be told apart from one.
-constexpr std::size_t kPortErrorCount = 17;
 constexpr std::uint8_t kIdentifyReply = 0x52;
 constexpr std::uint8_t kLoggerReady = 1;
 constexpr int kFirstSearchRate = 19200;
@@ -126,11 +123,11 @@ void LinkController::onBlock(std::span<const std::uint8_t> block) {
 }
 
 void LinkController::onPortError() {
-  // Reported like a received block of 17 bytes; rxBuffer keeps the last block.
+  // Before identification a failing port is a missing reply: the connect time-out moves on.
   if (link_.connected) {
     onPortLost();
   } else {
-    identify(kPortErrorCount);
+    transport_.requestStop();
   }
 }
 
@@ -142,11 +139,15 @@ void LinkController::stopPendingRequest() {
 }
 
 void LinkController::onPortLost() {
+  const bool downloading = timers_.isRunning(TimerId::Download);
   transport_.requestStop();
   link_.connected = false;
   // The pending request can no longer be answered; left armed, its time-out would start a
   // connect search on a port that is gone and follow the unplugged message with a second one.
   stopPendingRequest();
+  // A download still ends: what arrived is handled as if the logger had stopped sending, and the
+  // message dialog is released.
+  if (downloading) finishDownloadByType();
   if (link_.realtimeActive && realtime_.stop != nullptr) realtime_.stop(*this);
   host_.showMessage(text::kCableUnplugged, MessageIcon::Error);
 }
@@ -158,13 +159,11 @@ void LinkController::onReceive(std::size_t count) {
     identify(count);
     return;
   }
-  // While a download runs every block is data, however short: the logger's stream is split
-  // wherever the transport saw a pause.
-  if (count < kMinReplyBlock && link_.expectedReply != replyCodeOf(cmd::kDownload)) return;
-  if (count == kPortErrorCount) {
-    onPortLost();
+  // Port errors arrive through onPortError(), so every block here is data, whatever its length.
+  // A short block is ignored unless a download runs, where it may be the end of a longer reply.
+  if (count < kMinReplyBlock && !timers_.isRunning(TimerId::Download) &&
+      link_.expectedReply != replyCodeOf(cmd::kDownload))
     return;
-  }
   switch (link_.loggerType) {
     case 8:
     case 10:
@@ -272,9 +271,11 @@ void LinkController::armReplyTimeout(int periodMs, int resendCount) {
   timers_.start(TimerId::Reply, periodMs);
 }
 
-void LinkController::armDownloadWatchdog(int resendCount) {
+void LinkController::armDownloadWatchdog(int resendCount, int periodMs) {
   link_.resendCount = resendCount;
-  timers_.start(TimerId::Download, kDownloadWatchdogMs);
+  link_.silentMs = 0;
+  watchdogPeriodMs_ = periodMs;
+  timers_.start(TimerId::Download, periodMs);
 }
 
 void LinkController::onTimer(TimerId id) {
@@ -338,6 +339,7 @@ void LinkController::searchNextPort() {
 void LinkController::onDownloadWatchdog() {
   if (link_.dataArrived) {
     link_.dataArrived = false;
+    link_.silentMs = 0;
     return;
   }
   if (link_.receivedTotal < 1 && link_.resendCount != 0) {
@@ -345,9 +347,29 @@ void LinkController::onDownloadWatchdog() {
     sendFrame();
     return;
   }
+  link_.silentMs += watchdogPeriodMs_;
+  const FamilyHooks* hooks = hooksOrNull(downloadEndRow());
+  if (link_.receivedTotal > 0 && hooks != nullptr && link_.silentMs < hooks->stallMs) return;
   timers_.stop(TimerId::Download);
   link_.expectedReply = 0;
   finishDownloadByType();
+}
+
+int LinkController::downloadEndRow() const {
+  const int type = link_.loggerType;
+  switch (type) {
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+    case 9:
+    case 12:
+    case 16:
+    case 21:
+      return type;
+    default:
+      return type == 7 || contains(kStreamModels, link_.modelCode) ? 7 : type;
+  }
 }
 
 void LinkController::finishDownloadByType() {

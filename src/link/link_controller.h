@@ -30,7 +30,8 @@
 //                deleteManual after the question or the Auto/Manu choice
 //   Property     types 7/8: pane 166 and row 7's property hook; others: their pane, then the row's
 //                property hook if set, else readConfiguration()
-//   timer 1 end  the row's finishDownload (type 7 and the stream models of other types: row 7's)
+//   timer 1 end  the row's finishDownload (type 7 and the stream models of other types: row 7's),
+//                after the row's stallMs of silence; also run when the port fails mid-download
 //   Set clock    the row's setClock (ardeno-cli clock set)
 
 #include <cstddef>
@@ -62,6 +63,9 @@ struct FamilyHooks {
   LinkAction property = nullptr;        // replaces readConfiguration() in the Property command
   LinkAction finishDownload = nullptr;  // timer 1 saw the end of the data stream
   LinkAction setClock = nullptr;        // sets the logger clock alone (ardeno-cli clock set)
+  // Silence after the first data that ends a download; 0: the first silent watchdog period (a
+  // stream ends there). Package-by-package downloads wait longer.
+  int stallMs = 0;
 };
 
 using LogSaver = bool (*)(LinkController& link);
@@ -118,14 +122,14 @@ class LinkController : public TransportListener {
   // Received block or port error; both arrive here on the controller's thread.
   void onBlock(std::span<const std::uint8_t> block) override;
   void onPortError() override;
-  // The block lies in rxBuffer[0, count); count 17 after identification is a port error.
+  // The block lies in rxBuffer[0, count).
   void onReceive(std::size_t count);
   // Reads the configuration of the connected logger ('S', reply 'T', 2600 ms, two re-sends).
   void readConfiguration();
 
   // ---- Timers ----------------------------------------------------------------------------------
   void armReplyTimeout(int periodMs, int resendCount);
-  void armDownloadWatchdog(int resendCount);
+  void armDownloadWatchdog(int resendCount, int periodMs = kDownloadWatchdogMs);
   void onTimer(TimerId id);
 
   // ---- Commands --------------------------------------------------------------------------------
@@ -174,6 +178,7 @@ class LinkController : public TransportListener {
   void onReplyTimeout();
   void onDownloadWatchdog();
   void finishDownloadByType();
+  int downloadEndRow() const;
   void searchNextPort();
   void setRateTried(int baud);
   std::string currentPortLabel() const;
@@ -192,6 +197,7 @@ class LinkController : public TransportListener {
   RealtimeHooks realtime_;
   PortLister portLister_;
   bool tryingStoredPort_ = false;
+  int watchdogPeriodMs_ = kDownloadWatchdogMs;
 };
 
 }  // namespace ardeno

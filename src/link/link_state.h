@@ -46,6 +46,7 @@ struct LinkState {
   std::uint8_t expectedReply = 0;  // 0 = no request pending
   int resendCount = 0;             // -1 = re-send without limit
   bool dataArrived = false;
+  int silentMs = 0;  // download watchdog: silence since data last arrived, in whole periods
   int receivedTotal = 0;
   // Package downloads: the highest package number decoded so far, the total the logger announced,
   // and whether samples were dropped at the data set's capacity.

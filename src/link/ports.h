@@ -23,8 +23,8 @@ class EventPoster {
 };
 
 // ---- Transport -------------------------------------------------------------------------------
-// Delivers received blocks (split by a 130 ms quiet gap, at most 1536 bytes, one-byte reads
-// dropped) and port errors on the controller's thread.
+// Delivers received blocks (split by a 130 ms quiet gap, at most 1536 bytes, a lone byte dropped)
+// and port errors on the controller's thread.
 class TransportListener {
  public:
   virtual ~TransportListener() = default;
@@ -40,7 +40,7 @@ class Transport {
   // Closes a previously open device first. False (and nothing reported) when it cannot be opened;
   // a failure after opening arrives as onPortError().
   virtual bool open(const std::string& devicePath, int baud) = 0;
-  // Purges unread input, then writes the frame.
+  // Writes the frame. Input already received is delivered as usual, not discarded.
   virtual bool write(std::span<const std::uint8_t> frame) = 0;
   // Stops delivering blocks; the port stays open until close() or the next open().
   virtual void requestStop() = 0;

@@ -125,6 +125,8 @@ void SerialTransport::startReader() {
 void SerialTransport::readerLoop(int session) {
   std::vector<std::uint8_t> block;
   std::uint8_t chunk[kMaxBlock];
+  // A block cut at the size limit goes on in the next one, however short that is.
+  bool continuesFullBlock = false;
   for (;;) {
     const Wait first = waitForInput(fd_, stopFd_, -1);
     if (first == Wait::Stop) return;
@@ -133,22 +135,12 @@ void SerialTransport::readerLoop(int session) {
       return;
     }
     block.clear();
-    std::uint64_t purgesAtStart;
-    {
-      std::lock_guard<std::mutex> lock(portMutex_);
-      purgesAtStart = purges_;
-    }
     bool failed = false;
     // Collect until the line is quiet for the gap or the block is full.
     while (block.size() < kMaxBlock) {
       ssize_t n;
       {
         std::lock_guard<std::mutex> lock(portMutex_);
-        if (purges_ != purgesAtStart) {
-          // A write discarded the input; what was collected so far goes with it.
-          block.clear();
-          purgesAtStart = purges_;
-        }
         n = ::read(fd_, chunk, kMaxBlock - block.size());
       }
       if (n > 0) {
@@ -168,12 +160,9 @@ void SerialTransport::readerLoop(int session) {
         break;
       }
     }
-    {
-      std::lock_guard<std::mutex> lock(portMutex_);
-      if (purges_ != purgesAtStart) block.clear();  // a write came while the block was collected
-    }
-    // A single stray byte is not a reply.
-    if (block.size() >= 2) postBlock(session, block);
+    // A single stray byte is not a reply, unless it is the end of a burst longer than a block.
+    if (block.size() >= 2 || (continuesFullBlock && !block.empty())) postBlock(session, block);
+    continuesFullBlock = block.size() == kMaxBlock;
     if (failed) {
       postPortError(session);
       return;
@@ -197,9 +186,10 @@ bool SerialTransport::write(std::span<const std::uint8_t> frame) {
   if (fd_ < 0 || frame.size() > kWriteBufferSize) return false;
   bool ok = true;
   {
+    // Input is not purged before a write: the reader takes bytes from the driver as they come, so
+    // a purge could only cut a reply that is arriving at this moment, and a late answer to the
+    // previous request is still an answer.
     std::lock_guard<std::mutex> lock(portMutex_);
-    tcflush(fd_, TCIFLUSH);
-    ++purges_;
     // The whole frame must leave within 200 ms per byte plus 200 ms.
     const auto deadline =
         std::chrono::steady_clock::now() + std::chrono::milliseconds(200 * (frame.size() + 1));

@@ -15,7 +15,7 @@ namespace ardeno {
 // The serial port on Linux (termios): 8N1 at the given rate, RTS asserted, no flow control.
 // A reader thread collects each block until the line has been quiet for 130 ms (at most 1536
 // bytes; a longer burst becomes several blocks), drops single stray bytes, and posts blocks and
-// port errors to the controller's thread. Writing first discards unread input.
+// port errors to the controller's thread. Bytes once read are always handed over.
 class SerialTransport : public Transport {
  public:
   static constexpr int kQuietGapMs = 130;
@@ -53,8 +53,7 @@ class SerialTransport : public Transport {
   int fd_ = -1;
   int stopFd_ = -1;
   std::thread reader_;
-  std::mutex portMutex_;      // serialises reads, the purge and writes on the port
-  std::uint64_t purges_ = 0;  // guarded by portMutex_
+  std::mutex portMutex_;  // serialises reads and writes on the port
 };
 
 }  // namespace ardeno

@@ -15,8 +15,6 @@ namespace ardeno::sim {
 
 namespace {
 
-constexpr std::size_t kMaxBlock = 1536;
-
 bool wideRecords(int model) {
   switch (model) {
     case 40:
@@ -96,6 +94,16 @@ std::string applyAlderSettings(const std::map<std::string, std::string>& setting
         o.skipPackage = settingNumber(key, value, 0, 65535);
       else if (key == "silent-after")
         o.silentAfterPackage = settingNumber(key, value, 0, 65535);
+      else if (key == "split-at")
+        o.splitAt = settingNumber(key, value, 0, 65535);
+      else if (key == "split-pause")
+        o.splitPauseMs = settingNumber(key, value, 0, 10000);
+      else if (key == "stray-after")
+        o.strayAfterPackage = settingNumber(key, value, 0, 65535);
+      else if (key == "stray-count")
+        o.strayCount = settingNumber(key, value, 1, 64);
+      else if (key == "cut-package")
+        o.cutPackage = settingNumber(key, value, 0, 65535);
       else
         return "unknown logger setting " + key;
     }
@@ -123,14 +131,14 @@ std::string alderRecordTime(const AlderOptions& options, int index) {
 AlderDevice::AlderDevice(DeviceOptions device, AlderOptions alder)
     : DeviceModel(std::move(device)), alder_(std::move(alder)) {
   if (alder_.configLength == 0) alder_.configLength = options().loggerType == 9 ? 99 : 101;
-  // A package must fit one block of the program's receive buffer.
-  const std::size_t length = wideRecords(options().modelCode) ? 20 : 14;
-  alder_.recordsPerPackage =
-      std::min<int>(alder_.recordsPerPackage, static_cast<int>((kMaxBlock - kEnvelopeLength - 6) / length));
 }
 
 std::vector<std::vector<std::uint8_t>> AlderDevice::takeFollowUps() {
   return std::exchange(followUps_, {});
+}
+
+int AlderDevice::pauseBeforeFollowUp(std::size_t index) const {
+  return index < followUpPauses_.size() ? followUpPauses_[index] : alder_.packagePauseMs;
 }
 
 std::vector<std::uint8_t> AlderDevice::answerCommand(std::span<const std::uint8_t> request) {
@@ -244,7 +252,23 @@ std::vector<std::uint8_t> AlderDevice::downloadReplies() {
   const std::size_t length = wideRecords(options().modelCode) ? 20 : 14;
   const int per = alder_.recordsPerPackage;
   const int total = (alder_.autoLogs + per - 1) / per;
-  std::vector<std::vector<std::uint8_t>> packages;
+  // What goes on the line, piece by piece, with the silence before each piece.
+  std::vector<std::vector<std::uint8_t>> pieces;
+  std::vector<int> pauses;
+  auto send = [&](std::vector<std::uint8_t> bytes, int pauseMs) {
+    pieces.push_back(std::move(bytes));
+    pauses.push_back(pauseMs);
+  };
+  auto sendPackage = [&](std::vector<std::uint8_t> frame, int number) {
+    if (number == alder_.strayAfterPackage) frame.insert(frame.end(), alder_.strayCount, 0x00);
+    const auto cut = static_cast<std::size_t>(alder_.splitAt);
+    if (cut == 0 || cut >= frame.size()) {
+      send(std::move(frame), alder_.packagePauseMs);
+      return;
+    }
+    send({frame.begin(), frame.begin() + static_cast<std::ptrdiff_t>(cut)}, alder_.packagePauseMs);
+    send({frame.begin() + static_cast<std::ptrdiff_t>(cut), frame.end()}, alder_.splitPauseMs);
+  };
   for (int number = 1; number <= total; ++number) {
     const int first = (number - 1) * per;
     const int count = std::min(per, alder_.autoLogs - first);
@@ -256,13 +280,19 @@ std::vector<std::uint8_t> AlderDevice::downloadReplies() {
       p.insert(p.end(), r.begin(), r.end());
     }
     std::vector<std::uint8_t> frame = replyFrame(code, p);
-    if (number != alder_.skipPackage) packages.push_back(frame);
-    if (number == alder_.repeatPackage) packages.push_back(frame);
+    if (number == alder_.cutPackage) {
+      frame.resize(frame.size() / 2);
+      sendPackage(std::move(frame), number);
+      break;
+    }
+    if (number != alder_.skipPackage) sendPackage(frame, number);
+    if (number == alder_.repeatPackage) sendPackage(frame, number);
     if (number == alder_.silentAfterPackage) break;
   }
-  if (packages.empty()) return {};
-  followUps_.assign(packages.begin() + 1, packages.end());
-  return packages.front();
+  if (pieces.empty()) return {};
+  followUps_.assign(pieces.begin() + 1, pieces.end());
+  followUpPauses_.assign(pauses.begin() + 1, pauses.end());
+  return pieces.front();
 }
 
 std::vector<std::uint8_t> AlderDevice::manualReply() const {

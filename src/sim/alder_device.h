@@ -24,7 +24,7 @@ struct AlderOptions {
   std::array<float, 4> offset = {0.5f, -0.3f, 0.0f, 1.2f};
   int capacity = 140000;         // records the logger can hold
   int autoLogs = 250;            // (logs) stored automatic records
-  int recordsPerPackage = 100;   // (per-package) at most what keeps a package within 1536 bytes
+  int recordsPerPackage = 100;   // (per-package)
   int manualLogs = 5;            // (manual)
   std::uint8_t ackStatus = 1;    // (ack-status) status of every acknowledgement
   bool wideRealtime = false;     // (wide-realtime=1) type 12 answers with the 37-byte reading
@@ -32,6 +32,11 @@ struct AlderOptions {
   int repeatPackage = 0;         // (repeat-package) sent twice
   int skipPackage = 0;           // (skip-package) never sent
   int silentAfterPackage = 0;    // (silent-after) nothing after this package
+  int splitAt = 0;               // (split-at) each package is sent as its first N bytes, a pause, the rest
+  int splitPauseMs = 300;        // (split-pause)
+  int strayAfterPackage = 0;     // (stray-after) stray bytes follow this package at once
+  int strayCount = 1;            // (stray-count)
+  int cutPackage = 0;            // (cut-package) only the first half of this package, then nothing
   std::uint32_t firstStamp = 0;  // packed time of the first record; 0: 2026-01-10 08:00:00
 };
 
@@ -51,7 +56,7 @@ class AlderDevice : public DeviceModel {
   AlderDevice(DeviceOptions device, AlderOptions alder);
 
   std::vector<std::vector<std::uint8_t>> takeFollowUps() override;
-  int followUpPauseMs() const override { return alder_.packagePauseMs; }
+  int pauseBeforeFollowUp(std::size_t index) const override;
 
   const AlderOptions& alder() const { return alder_; }
 
@@ -69,6 +74,7 @@ class AlderDevice : public DeviceModel {
 
   AlderOptions alder_;
   std::vector<std::vector<std::uint8_t>> followUps_;
+  std::vector<int> followUpPauses_;
   int realtimeCount_ = 0;
 };
 

@@ -10,6 +10,8 @@ namespace ardeno::sim {
 namespace {
 
 constexpr std::size_t kLimitOffset = 42;
+// The length the old program took for a pulled cable.
+constexpr std::size_t kShortReplyLength = 17;
 
 std::vector<std::uint8_t> seal(std::vector<std::uint8_t> frame) {
   frame[frame.size() - 5] = frameCheckByte(frame);
@@ -80,6 +82,9 @@ std::vector<std::uint8_t> applyReplyFault(Fault fault, std::vector<std::uint8_t>
       reply.insert(reply.end() - 5, extra, 0);
       return seal(std::move(reply));
     }
+    case Fault::ShortReply:
+      reply.resize(kShortReplyLength);
+      return reply;
     default:
       return reply;
   }

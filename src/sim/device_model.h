@@ -20,6 +20,7 @@ enum class Fault {
   BadCheckByte,  // the reply's check byte is wrong
   WrongLength,   // the reply is longer than it should be (its check byte is right)
   Vanish,        // the device disappears instead of answering (the pseudo-terminal closes)
+  ShortReply,    // only the first 17 bytes of the reply are sent
 };
 
 struct DeviceOptions {
@@ -32,6 +33,7 @@ struct DeviceOptions {
   std::array<std::uint8_t, 4> limitBytes = {30, 0xF6, 80, 10};  // bytes 42..45 of a 51-byte reply
   Fault fault = Fault::None;
   int faultFrom = 1;                                 // 1 = the first request
+  int answerDelayMs = 0;                             // how long the logger takes to answer each request
   std::map<std::string, std::string> familyOptions;  // "--set key=value", read by the family's model
 };
 
@@ -50,6 +52,9 @@ class DeviceModel {
   // own. Taking them empties the queue.
   virtual std::vector<std::vector<std::uint8_t>> takeFollowUps() { return {}; }
   virtual int followUpPauseMs() const { return 0; }
+  // The silence before follow-up `index` (0 = the first after the answer); a model that cuts its
+  // replies into pieces pauses differently inside a reply than between replies.
+  virtual int pauseBeforeFollowUp(std::size_t /*index*/) const { return followUpPauseMs(); }
 
   const DeviceOptions& options() const { return options_; }
   DeviceAddress address() const;

@@ -47,12 +47,14 @@ void LoggerServer::handle(const std::vector<std::uint8_t>& request) {
   std::vector<std::uint8_t> reply = device_->answer(request);
   if (reply.empty()) return;
   reply = applyReplyFault(fault, std::move(reply));
+  if (options.answerDelayMs > 0)
+    std::this_thread::sleep_for(std::chrono::milliseconds(options.answerDelayMs));
   port_.write(reply);
-  for (const std::vector<std::uint8_t>& next : device_->takeFollowUps()) {
-    if (!running_) break;
-    if (device_->followUpPauseMs() > 0)
-      std::this_thread::sleep_for(std::chrono::milliseconds(device_->followUpPauseMs()));
-    port_.write(next);
+  const auto followUps = device_->takeFollowUps();
+  for (std::size_t i = 0; i < followUps.size() && running_; ++i) {
+    const int pause = device_->pauseBeforeFollowUp(i);
+    if (pause > 0) std::this_thread::sleep_for(std::chrono::milliseconds(pause));
+    port_.write(followUps[i]);
   }
 }
 

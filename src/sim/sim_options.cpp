@@ -24,6 +24,7 @@ const std::map<std::string, Fault> kFaults = {
     {"bad-check", Fault::BadCheckByte},
     {"wrong-length", Fault::WrongLength},
     {"vanish", Fault::Vanish},
+    {"short", Fault::ShortReply},
 };
 
 }  // namespace
@@ -65,12 +66,16 @@ std::variant<DeviceOptions, std::string> parseDeviceOptions(const std::vector<st
       options.serial = value;
     } else if (name == "--fault") {
       const auto it = kFaults.find(value);
-      if (it == kFaults.end()) return "--fault must be silent, bad-check, wrong-length or vanish";
+      if (it == kFaults.end()) return "--fault must be silent, bad-check, wrong-length, vanish or short";
       options.fault = it->second;
     } else if (name == "--fault-from") {
       const auto v = number(1, 1000000);
       if (!v) return "--fault-from must be a request number from 1";
       options.faultFrom = static_cast<int>(*v);
+    } else if (name == "--answer-delay") {
+      const auto v = number(0, 60000);
+      if (!v) return "--answer-delay must be 0..60000 milliseconds";
+      options.answerDelayMs = static_cast<int>(*v);
     } else if (name == "--set") {
       const std::size_t equals = value.find('=');
       if (equals == std::string::npos || equals == 0) return "--set needs KEY=VALUE";

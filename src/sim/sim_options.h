@@ -10,7 +10,9 @@ namespace ardeno::sim {
 
 inline constexpr const char* kSimUsage =
     "usage: ardeno-sim --type T --model M [--baud B] [--length 22|23|47|51] [--status S]\n"
-    "                  [--serial TEXT] [--fault silent|bad-check|wrong-length|vanish] [--fault-from N]\n"
+    "                  [--serial TEXT] [--fault silent|bad-check|wrong-length|vanish|short] [--fault-from "
+    "N]\n"
+    "                  [--answer-delay MS]\n"
     "                  [--set KEY=VALUE ...]   (family settings of the simulated logger)\n";
 
 // The device options of a command line, or the error text.

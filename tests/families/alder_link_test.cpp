@@ -157,6 +157,94 @@ TEST(AlderLink, DownloadOfSeveralPackagesIsSaved) {
   }
 }
 
+// The transport cuts the line by quiet gaps and at 1536 bytes, not by packages; however the
+// logger's packages arrive, the download is the same.
+TEST(AlderLink, PackagesCutOrJoinedByTheTransportAreAllSaved) {
+  struct Case {
+    const char* name;
+    sim::AlderOptions options;
+    DownloadMode mode;
+  };
+  auto options = [](int logs, int perPackage) {
+    sim::AlderOptions o;
+    o.autoLogs = logs;
+    o.recordsPerPackage = perPackage;
+    return o;
+  };
+  Case cases[] = {
+      {"one package of 1538 bytes", options(108, 108), DownloadMode::Auto},
+      {"packages of 306 bytes sent as 250, a pause, 56", options(60, 20), DownloadMode::Auto},
+      {"a stray byte after a package over 200 bytes", options(60, 20), DownloadMode::Auto},
+      {"three small packages in one block", options(6, 2), DownloadMode::Auto},
+      {"four seconds between packages", options(60, 20), DownloadMode::Auto},
+      {"a manual package of 1541 bytes", options(60, 20), DownloadMode::Manual},
+  };
+  cases[1].options.splitAt = 250;
+  cases[1].options.splitPauseMs = 300;
+  cases[2].options.strayAfterPackage = 1;
+  cases[3].options.packagePauseMs = 0;
+  cases[4].options.packagePauseMs = 4000;
+  cases[5].options.manualLogs = 101;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    AlderSession s(device(1, 5), c.options);
+    ASSERT_TRUE(s.connect());
+    s.host.downloadMode = c.mode;
+    s.controller->download();
+    ASSERT_TRUE(s.settle(std::chrono::seconds(30)));
+    EXPECT_EQ(lastDialogText(s), "\r\nSuccess.");
+    EXPECT_TRUE(s.host.messages.empty());
+    if (c.mode == DownloadMode::Auto) {
+      expectSavedLog(s, c.options, range(0, c.options.autoLogs));
+    } else {
+      ASSERT_EQ(logFiles(s).size(), 1u);
+      EXPECT_EQ(readBack(s, logFiles(s)[0])->sampleCount, 101u);
+    }
+  }
+}
+
+TEST(AlderLink, DownloadThatBreaksOffIsNeverASuccess) {
+  struct Case {
+    const char* name;
+    sim::Fault fault;
+    int cutPackage;
+    std::string text;
+    std::vector<std::string> messages;
+  };
+  const Case cases[] = {
+      {"second package cut in half",
+       sim::Fault::None,
+       2,
+       "\r\nThe logger stopped sending in the middle of a package (153 bytes of it arrived). Nothing was "
+       "saved; "
+       "the 20 samples received are shown and can be saved by hand.",
+       {}},
+      {"cable pulled at the download request",
+       sim::Fault::Vanish,
+       0,
+       kNoDownloadReply,
+       {"The USB cable was unplugged and the connection was broken!"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sim::AlderOptions options;
+    options.autoLogs = 60;
+    options.recordsPerPackage = 20;
+    options.cutPackage = c.cutPackage;
+    sim::DeviceOptions logger = device(1, 5);
+    logger.fault = c.fault;
+    logger.faultFrom = 3;  // identify and the configuration read are answered
+    AlderSession s(logger, options);
+    ASSERT_TRUE(s.connect());
+    s.controller->download();
+    ASSERT_TRUE(s.settle(std::chrono::seconds(30)));
+    EXPECT_EQ(lastDialogText(s), c.text);
+    EXPECT_TRUE(s.host.dialogButtonsEnabled);
+    EXPECT_EQ(s.host.messageTexts(), c.messages);
+    EXPECT_TRUE(logFiles(s).empty());
+  }
+}
+
 TEST(AlderLink, DownloadsOfTypes9And12UseTheirRecordLayouts) {
   struct Case {
     int type, model;
@@ -214,7 +302,10 @@ TEST(AlderLink, LoggerFallingSilentEndsTheDownloadWithoutAFile) {
   ASSERT_TRUE(s.connect());
   s.controller->download();
   ASSERT_TRUE(s.settle());
-  EXPECT_EQ(lastDialogText(s), "\r\nThe logger stopped sending after package 1 of 3. Nothing was saved.");
+  EXPECT_EQ(
+      lastDialogText(s),
+      "\r\nThe logger stopped sending after package 1 of 3. Nothing was saved; the 100 samples received are "
+      "shown and can be saved by hand.");
   EXPECT_TRUE(s.host.dialogButtonsEnabled);
   EXPECT_EQ(s.data->sampleCount, 100u);
   EXPECT_TRUE(logFiles(s).empty());

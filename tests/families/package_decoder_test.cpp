@@ -66,6 +66,63 @@ TEST(DecodePackets, DewPointLayoutInsertsADewPointAfterEachPair) {
   EXPECT_FLOAT_EQ(r[4], 0.0f);
 }
 
+TEST(DecodePackets, DewPointsOfBothPairsComeFromTheirOwnHumidityAndTemperature) {
+  // 20.0 oC at 50.0 %RH and -5.0 oC at 80.0 %RH; their dew points are 9.26 and -7.92 oC (Magnus
+  // formula). Taken the other way round, the humidity would be read as a temperature.
+  Bytes automatic = record14(packStamp(2026, 1, 2, 3, 4, 5), 200, 500, -50, 800);
+  Bytes manual = automatic;
+  manual.push_back(0);  // manual records carry one unused byte more
+  struct Case {
+    const char* name;
+    Bytes package;
+    bool manual;
+  };
+  const Case cases[] = {
+      {"automatic", package(kAddress, kPackageReply, 1, 1, {automatic}), false},
+      {"manual", package(kAddress, 0x5C, 1, 1, {manual}), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto data = emptyData();
+    PackageProgress progress;
+    if (c.manual) {
+      decodeManualPackage(c.package, manualRecordFormat(6, true), *data, progress);
+    } else {
+      decodePackets(c.package, downloadRecordFormat(6, true), *data, progress);
+    }
+    ASSERT_EQ(data->sampleCount, 1u);
+    const SampleRow& r = data->sampleValues[0];
+    EXPECT_FLOAT_EQ(r[0], 20.0f);
+    EXPECT_FLOAT_EQ(r[1], 50.0f);
+    EXPECT_NEAR(r[2], 9.255f, 0.01f);
+    EXPECT_FLOAT_EQ(r[3], -5.0f);
+    EXPECT_FLOAT_EQ(r[4], 80.0f);
+    EXPECT_NEAR(r[5], -7.917f, 0.01f);
+  }
+}
+
+TEST(DecodePackets, NothingIsReadUntilTheWholePackageWithItsTailHasArrived) {
+  // Cut anywhere before its last byte, the first package is left for the next block; cut inside
+  // the second, the first is decoded and the second left.
+  Bytes stream = kTwoRecordPackage;
+  stream[16] = 2;
+  const Bytes second =
+      package(kAddress, kPackageReply, 2, 2, {record14(packStamp(2025, 1, 1, 0, 0, 1), 5, 0, 0, 0)});
+  stream.insert(stream.end(), second.begin(), second.end());
+  const RecordFormat format = downloadRecordFormat(5, false);
+  for (std::size_t cut = 0; cut <= stream.size(); ++cut) {
+    SCOPED_TRACE(cut);
+    auto data = emptyData();
+    PackageProgress progress;
+    const std::size_t used = decodePackets(std::span(stream).first(cut), format, *data, progress);
+    const std::size_t whole = cut == stream.size()              ? stream.size()
+                              : cut >= kTwoRecordPackage.size() ? kTwoRecordPackage.size()
+                                                                : 0;
+    ASSERT_EQ(used, whole);
+    ASSERT_EQ(data->sampleCount, whole == 0 ? 0u : whole == stream.size() ? 3u : 2u);
+  }
+}
+
 TEST(DecodePackets, LayoutsByModelCode) {
   // One 20-byte record with recognisable raw integers: 32-bit words 1000, -2000, 30000, 4;
   // read as 16-bit halves these are 1000, 0, -2000, -1, 30000, 0, 4, 0.

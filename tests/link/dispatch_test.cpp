@@ -91,23 +91,32 @@ TEST_F(Dispatch, BlocksReachTheFamilyOfTheLoggerTypeOnlyFromTenBytes) {
   EXPECT_TRUE(link.connected);
 }
 
-TEST_F(Dispatch, SeventeenBytesAfterIdentificationIsAPortError) {
-  for (bool realPortError : {false, true}) {
+TEST_F(Dispatch, PortErrorBreaksTheConnection) {
+  connectedAs(1);
+  link.realtimeActive = true;
+  transport.failPort();
+  EXPECT_FALSE(link.connected);
+  EXPECT_THAT(calls, ElementsAre("stopRealtime"));
+  EXPECT_THAT(host.messageTexts(), ElementsAre(text::kCableUnplugged));
+  EXPECT_EQ(host.messages[0].icon, MessageIcon::Error);
+  EXPECT_FALSE(transport.isReading());
+  EXPECT_TRUE(transport.isOpen()) << "the port stays open until the next Connect";
+}
+
+TEST_F(Dispatch, SeventeenByteBlockIsDataLikeAnyOther) {
+  // Port errors have their own path; a 17-byte reply (or a cut one) must not look like a pulled
+  // cable, with or without a request pending.
+  for (bool pending : {false, true}) {
     calls.clear();
     host.messages.clear();
     connectedAs(1);
     link.realtimeActive = true;
-    if (realPortError) {
-      transport.failPort();
-    } else {
-      deliverBytes(17);
-    }
-    EXPECT_FALSE(link.connected);
-    EXPECT_THAT(calls, ElementsAre("stopRealtime"));
-    EXPECT_THAT(host.messageTexts(), ElementsAre(text::kCableUnplugged));
-    EXPECT_EQ(host.messages[0].icon, MessageIcon::Error);
-    EXPECT_FALSE(transport.isReading());
-    EXPECT_TRUE(transport.isOpen()) << "the port stays open until the next Connect";
+    if (pending) controller.readConfiguration();
+    deliverBytes(17);
+    EXPECT_TRUE(link.connected);
+    EXPECT_THAT(calls, ElementsAre("reply1:17"));
+    EXPECT_THAT(host.messages, IsEmpty());
+    EXPECT_TRUE(transport.isReading());
   }
 }
 
@@ -206,6 +215,53 @@ TEST_F(Dispatch, DownloadWatchdogWaitsWhileDataArrives) {
   EXPECT_FALSE(clock.isRunning(TimerId::Download));
   EXPECT_THAT(calls, ElementsAre("finish7:"));
   EXPECT_TRUE(transport.written.empty()) << "data had arrived, so nothing is re-sent";
+}
+
+TEST_F(Dispatch, StreamsEndAtTheFirstSilentPeriodPackageDownloadsWaitTheirRowsStallTime) {
+  struct Case {
+    int type;
+    int stallMs;
+    int silentTicksBeforeEnd;
+  };
+  for (const Case c : {Case{7, 0, 1}, Case{1, 10000, 4}}) {
+    SCOPED_TRACE(c.type);
+    calls.clear();
+    connectedAs(c.type);
+    controller.family(c.type).stallMs = c.stallMs;
+    controller.family(c.type).finishDownload = &finishHook<1>;
+    controller.armDownloadWatchdog(2);
+    link.receivedTotal = 500;
+    link.dataArrived = true;
+    clock.advance(2600);
+    for (int tick = 1; tick < c.silentTicksBeforeEnd; ++tick) {
+      clock.advance(2600);
+      EXPECT_TRUE(clock.isRunning(TimerId::Download)) << "silent tick " << tick;
+    }
+    EXPECT_THAT(calls, IsEmpty());
+    clock.advance(2600);
+    EXPECT_FALSE(clock.isRunning(TimerId::Download));
+    EXPECT_THAT(calls, ElementsAre("finish1:"));
+  }
+}
+
+TEST_F(Dispatch, PortErrorDuringADownloadRunsItsEndStep) {
+  connectedAs(2);
+  controller.armDownloadWatchdog(2);
+  link.receivedTotal = 300;
+  transport.failPort();
+  EXPECT_THAT(calls, ElementsAre("finish2:Received total data: 300 bytes!"));
+  EXPECT_TRUE(host.dialogButtonsEnabled);
+  EXPECT_THAT(host.messageTexts(), ElementsAre(text::kCableUnplugged));
+  EXPECT_FALSE(clock.isRunning(TimerId::Download));
+}
+
+TEST_F(Dispatch, ShortBlocksReachTheFamilyOnlyWhileADownloadRuns) {
+  connectedAs(2);
+  deliverBytes(2);
+  EXPECT_THAT(calls, IsEmpty());
+  controller.armDownloadWatchdog(2);
+  deliverBytes(2);  // the end of a reply the transport cut at its block size
+  EXPECT_THAT(calls, ElementsAre("reply2:2"));
 }
 
 struct DownloadEndCase {

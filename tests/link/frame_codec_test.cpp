@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <vector>
 
 namespace ardeno {
@@ -107,6 +108,18 @@ TEST(FrameCodec, CheckReplyComparesXorUpTo200BytesAndAcceptsLongerBlocks) {
   EXPECT_FALSE(checkReply(block)) << "a block of exactly 200 bytes is still compared";
   block[200 - 5] = 0x33;
   EXPECT_TRUE(checkReply(block));
+}
+
+TEST(FrameCodec, CheckReplyRefusesBlocksTooShortForAddressAndCheckByte) {
+  // The blocks lie inside a zeroed buffer, so reading before their start or past their end would
+  // find a "matching" zero check byte.
+  const std::array<std::uint8_t, 32> memory{};
+  for (std::size_t length = 0; length < 9; ++length) {
+    EXPECT_FALSE(checkReply(std::span<const std::uint8_t>(memory.data() + 16, length))) << length;
+    LinkState link;
+    link.rxCount = length;
+    EXPECT_FALSE(checkReply(link)) << length;
+  }
 }
 
 TEST(FrameCodec, CheckReplyOfReceiveBufferUsesOnlyTheCountedBytes) {

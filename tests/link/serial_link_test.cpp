@@ -67,6 +67,24 @@ TEST(SerialLink, LoggerAnsweringAt38400OnlyIsFoundAfter19200Fails) {
   EXPECT_THAT(program.host.messages, IsEmpty());
 }
 
+TEST(SerialLink, LoggerAnsweringJustBeforeTheResendIsIdentified) {
+  // The identify request is re-sent after 1300 ms; a reply sent at 1200 ms is still being read
+  // (the 130 ms quiet gap) when the re-send goes out.
+  for (int delayMs : {1100, 1200}) {
+    sim::DeviceOptions options = logger(19200);
+    options.answerDelayMs = delayMs;
+    sim::LoggerServer server(sim::makeDeviceModel(options));
+    server.start();
+    ProgramSide program(server.path());
+    program.controller.connect();
+    ASSERT_TRUE(program.runUntil([&] { return program.link.connected || !program.host.messages.empty(); }))
+        << delayMs;
+    EXPECT_TRUE(program.link.connected) << delayMs;
+    EXPECT_EQ(program.settings.baudRate, 19200) << delayMs;
+    EXPECT_THAT(program.host.messages, IsEmpty()) << delayMs;
+  }
+}
+
 TEST(SerialLink, EveryIdentifyLengthNamesItsTypeThroughThePort) {
   const std::pair<std::size_t, int> lengths[] = {{22, 19}, {23, 7}, {47, 5}, {51, 2}};
   for (const auto& [length, type] : lengths) {
@@ -185,9 +203,10 @@ TEST_F(RawLine, SingleStrayByteIsDropped) {
   EXPECT_THAT(recorder.blocks, ElementsAre(20));
 }
 
-TEST_F(RawLine, WritingDiscardsInputNotYetHandedOver) {
-  const std::vector<std::uint8_t> stale(10, 0x44);
-  logger.write(stale);
+TEST_F(RawLine, WritingKeepsInputAlreadyReceived) {
+  // A late answer to the previous request is still arriving when the request is sent again.
+  const std::vector<std::uint8_t> late(22, 0x44);
+  logger.write(late);
   std::this_thread::sleep_for(30ms);  // inside the 130 ms gap: the block is not complete yet
   LinkState link;
   buildIdentifyFrame(link);
@@ -195,12 +214,17 @@ TEST_F(RawLine, WritingDiscardsInputNotYetHandedOver) {
   const auto request = logger.readBurst(1000);
   ASSERT_TRUE(request.has_value());
   EXPECT_EQ(request->size(), 20u);
-  loop.runFor(300ms);
-  EXPECT_THAT(recorder.blocks, IsEmpty());
-  const std::vector<std::uint8_t> reply(22, 0x55);
-  logger.write(reply);
   ASSERT_TRUE(loop.runUntil([&] { return !recorder.blocks.empty(); }, 5s));
-  EXPECT_THAT(recorder.blocks, ElementsAre(22));
+  EXPECT_EQ(recorder.contents, std::vector<std::vector<std::uint8_t>>{late});
+}
+
+TEST_F(RawLine, OneByteLeftOfALongBurstIsDelivered) {
+  std::vector<std::uint8_t> burst(1537);
+  for (std::size_t i = 0; i < burst.size(); ++i) burst[i] = static_cast<std::uint8_t>(i * 3);
+  ASSERT_TRUE(logger.write(burst));
+  ASSERT_TRUE(loop.runUntil([&] { return recorder.blocks.size() == 2; }, 5s));
+  EXPECT_THAT(recorder.blocks, ElementsAre(1536, 1));
+  EXPECT_EQ(recorder.contents[1].front(), burst.back());
 }
 
 TEST_F(RawLine, VanishingDeviceIsAPortErrorAndStoppedReaderDeliversNothing) {

@@ -21,7 +21,8 @@ namespace text = alder_text;
 
 constexpr std::size_t kEmptyPackage = 21;
 constexpr std::size_t kEmptyManualPackage = 26;
-constexpr int kDeleteTimeoutMs = 1300;
+constexpr int kShortRequestTimeoutMs = 1300;
+constexpr int kPackagePauseToleranceMs = 10000;
 
 bool deletesAllAtOnce(int modelCode) {
   return modelCode == 50 || modelCode == 51 || modelCode == 53;
@@ -42,14 +43,10 @@ void showFinalText(LinkController& c, const char* message) {
 }
 
 void startPackageDownload(LinkController& c, std::uint8_t command) {
-  LinkState& link = c.link();
-  buildCommandFrame(link, command);
+  buildCommandFrame(c.link(), command);
   c.sendFrame();
-  storePackageProgress(link, {});
-  link.downloadBuffer.clear();
-  link.dataArrived = false;
-  link.receivedTotal = 0;
-  c.data().sampleCount = 0;
+  resetPackageDownload(c);
+  c.link().expectedReply = replyCodeOf(command);
 }
 
 void onConfiguration(LinkController& c, std::size_t count) {
@@ -87,15 +84,14 @@ void onWriteAcknowledged(LinkController& c, std::size_t count) {
   if (c.settings().showDeleteAfterSync != 0) c.deleteLogs();
 }
 
-void onDownloadPackageReply(LinkController& c, std::size_t count) {
-  if (count <= 20) return;
-  if (count == kEmptyPackage) {
+void onAutomaticPackage(LinkController& c, std::span<const std::uint8_t> package) {
+  if (package.size() == kEmptyPackage) {
     c.timers().stop(TimerId::Download);
     c.link().expectedReply = 0;
     showFinalText(c, text::kNoLogs);
     return;
   }
-  onDownloadPackage(c, count);
+  onNumberedPackage(c, package);
 }
 
 void onDeleteAcknowledged(LinkController& c, std::size_t count) {
@@ -107,19 +103,41 @@ void onDeleteAcknowledged(LinkController& c, std::size_t count) {
   c.host().openMessageDialog(deleted ? kSuccess : text::kDeleteFailed, true);
 }
 
-void onManualPackage(LinkController& c, std::size_t count) {
-  if (count <= 25) return;
-  stopReplyTimer(c, false);
-  if (count == kEmptyManualPackage) {
+// Only the first manual package is taken; the download ends with it.
+void onManualPackage(LinkController& c, std::span<const std::uint8_t> package) {
+  if (package.size() < kEmptyManualPackage) return;
+  if (package.size() == kEmptyManualPackage) {
+    c.timers().stop(TimerId::Download);
+    c.link().expectedReply = 0;
     showFinalText(c, text::kNoManualLogs);
     return;
   }
   LinkState& link = c.link();
   PackageProgress progress = packageProgress(link);
-  decodeManualPackage(block(c, count), manualRecordFormat(link.modelCode, c.settings().showDewPoint != 0),
-                      c.data(), progress);
+  decodeManualPackage(package, manualRecordFormat(link.modelCode, c.settings().showDewPoint != 0), c.data(),
+                      progress);
   storePackageProgress(link, progress);
   finishDownload(c);
+}
+
+// Blocks of a running download are cut into packages by their own lengths, whatever the blocks.
+bool takesPackages(const LinkState& link, std::size_t count) {
+  return count <= link.rxBuffer.size() &&
+         (link.expectedReply == replyCodeOf(cmd::kDownload) ||
+          (link.expectedReply == replyCodeOf(cmd::kDownloadManual) && link.loggerType == 1));
+}
+
+void onDownloadBlock(LinkController& c, std::size_t count) {
+  const LinkState& link = c.link();
+  const bool showDewPoint = c.settings().showDewPoint != 0;
+  if (link.expectedReply == replyCodeOf(cmd::kDownloadManual)) {
+    takePackages(c, count, static_cast<std::size_t>(manualRecordFormat(link.modelCode, showDewPoint).length),
+                 &onManualPackage);
+  } else {
+    takePackages(c, count,
+                 static_cast<std::size_t>(downloadRecordFormat(link.modelCode, showDewPoint).length),
+                 &onAutomaticPackage);
+  }
 }
 
 void onManualDeleteAcknowledged(LinkController& c, std::size_t count) {
@@ -162,11 +180,11 @@ void onDeleteAllAcknowledged(LinkController& c) {
 
 void alderOnReply(LinkController& c, std::size_t count) {
   LinkState& link = c.link();
-  if (count > link.rxBuffer.size()) return;
-  if (continuesPackage(link)) {
-    onDownloadPackage(c, count);
+  if (takesPackages(link, count)) {
+    onDownloadBlock(c, count);
     return;
   }
+  if (count > link.rxBuffer.size()) return;
   if (count < kPlainFrameLength || !checkReply(block(c, count))) return;
   const int type = link.loggerType;
   switch (link.rxBuffer[kCommandOffset]) {
@@ -177,13 +195,10 @@ void alderOnReply(LinkController& c, std::size_t count) {
       onWriteAcknowledged(c, count);
       break;
     case replyCodeOf(cmd::kDownload):
-      onDownloadPackageReply(c, count);
-      break;
+    case replyCodeOf(cmd::kDownloadManual):
+      break;  // packages count only while their download runs
     case replyCodeOf(cmd::kDelete):
       onDeleteAcknowledged(c, count);
-      break;
-    case replyCodeOf(cmd::kDownloadManual):
-      if (type == 1) onManualPackage(c, count);
       break;
     case replyCodeOf(cmd::kDeleteManual):
       if (type == 1) onManualDeleteAcknowledged(c, count);
@@ -207,22 +222,21 @@ void alderOnReply(LinkController& c, std::size_t count) {
 
 void alderDownload(LinkController& c) {
   startPackageDownload(c, cmd::kDownload);
-  c.link().expectedReply = replyCodeOf(cmd::kDownload);
   c.armDownloadWatchdog(2);
   c.host().openMessageDialog(text::kDownloading, false);
 }
 
 void alderDownloadType12(LinkController& c) {
   startPackageDownload(c, cmd::kDownload);
-  c.link().expectedReply = replyCodeOf(cmd::kDownload);
   c.armDownloadWatchdog(2);
   c.host().openMessageDialog(text::kBeginDownload, false);
 }
 
 void alderDownloadManual(LinkController& c) {
   startPackageDownload(c, cmd::kDownloadManual);
-  c.link().expectedReply = replyCodeOf(cmd::kDownloadManual);
-  c.armReplyTimeout(kDeleteTimeoutMs, 2);
+  // Re-sent like every short request, but watched like a download: a package that stops half way
+  // ends with its own message and the dialog released.
+  c.armDownloadWatchdog(2, kShortRequestTimeoutMs);
   c.host().openMessageDialog(text::kDownloadManual, false);
 }
 
@@ -233,7 +247,7 @@ void alderDelete(LinkController& c) {
   c.sendFrame();
   link.expectedReply = replyCodeOf(command);
   // The logger may be busy erasing its memory, so the request is repeated until it answers.
-  c.armReplyTimeout(kDeleteTimeoutMs, -1);
+  c.armReplyTimeout(kShortRequestTimeoutMs, -1);
   link.progressText = text::kDeleteAuto;
   c.host().showProgress(text::kDeleteAuto);
 }
@@ -243,7 +257,7 @@ void alderDeleteManual(LinkController& c) {
   buildCommandFrame(link, cmd::kDeleteManual);
   c.sendFrame();
   link.expectedReply = replyCodeOf(cmd::kDeleteManual);
-  c.armReplyTimeout(kDeleteTimeoutMs, 2);
+  c.armReplyTimeout(kShortRequestTimeoutMs, 2);
   link.progressText = text::kDeleteManual;
   c.host().showProgress(text::kDeleteManual);
 }
@@ -253,7 +267,7 @@ void alderDeleteType12(LinkController& c) {
   LinkState& link = c.link();
   buildCommandFrame(link, cmd::kDeleteAll);
   c.sendFrame();
-  c.armReplyTimeout(kDeleteTimeoutMs, 0);
+  c.armReplyTimeout(kShortRequestTimeoutMs, 0);
   link.expectedReply = replyCodeOf(cmd::kDeleteAll);
 }
 
@@ -291,6 +305,8 @@ void registerAlder(LinkController& c) {
     FamilyHooks& row = c.family(type);
     row.onReply = &alderOnReply;
     row.finishDownload = &alderDownloadEnded;
+    // A logger may pause for seconds between packages while it reads its memory.
+    row.stallMs = kPackagePauseToleranceMs;
   }
   FamilyHooks& type1 = c.family(1);
   type1.download = &alderDownload;

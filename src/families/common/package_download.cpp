@@ -1,12 +1,15 @@
 #include "families/common/package_download.h"
 
+#include <algorithm>
 #include <cstdio>
-#include <span>
+#include <string>
+#include <vector>
 
 #include "families/common/log_saving.h"
-#include "families/common/package_decoder.h"
+#include "families/common/package_framer.h"
 #include "link/frame_codec.h"
 #include "link/link_controller.h"
+#include "link/link_texts.h"
 #include "logdata/derived.h"
 
 namespace ardeno {
@@ -16,6 +19,19 @@ namespace {
 void setFinalText(LinkController& c, const std::string& text) {
   c.link().progressText = text;
   c.host().updateMessageDialog(text, true);
+}
+
+// Bytes that begin with a frame header are a package that has not fully arrived; others are stray.
+bool packagePending(const std::vector<std::uint8_t>& pending) {
+  return pending.size() >= kFrameHeader.size() &&
+         std::equal(kFrameHeader.begin(), kFrameHeader.end(), pending.begin());
+}
+
+void endDownload(LinkController& c) {
+  LinkState& link = c.link();
+  c.timers().stop(TimerId::Download);
+  link.expectedReply = 0;
+  link.downloadBuffer.clear();
 }
 
 }  // namespace
@@ -31,9 +47,63 @@ void storePackageProgress(LinkState& link, const PackageProgress& progress) {
   link.missingPackages = progress.missingPackages;
 }
 
+void resetPackageDownload(LinkController& c) {
+  LinkState& link = c.link();
+  storePackageProgress(link, {});
+  link.downloadBuffer.clear();
+  link.dataArrived = false;
+  link.receivedTotal = 0;
+  c.data().sampleCount = 0;
+}
+
+void takePackages(LinkController& c, std::size_t count, std::size_t recordLength, PackageHandler onPackage) {
+  LinkState& link = c.link();
+  link.dataArrived = true;
+  link.receivedTotal += static_cast<int>(count);
+  std::vector<std::uint8_t>& pending = link.downloadBuffer;
+  pending.insert(pending.end(), link.rxBuffer.begin(),
+                 link.rxBuffer.begin() + static_cast<std::ptrdiff_t>(count));
+  while (link.expectedReply != 0) {
+    const PackageCut cut = nextPackage(pending, recordLength);
+    pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(cut.skipped));
+    if (cut.length == 0) return;
+    const std::vector<std::uint8_t> package(pending.begin(),
+                                            pending.begin() + static_cast<std::ptrdiff_t>(cut.length));
+    if (!checkReply(package)) {
+      // Not a package after all (a header inside stray bytes): look for the next header within it.
+      pending.erase(pending.begin());
+      continue;
+    }
+    pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(cut.length));
+    onPackage(c, package);
+  }
+  pending.clear();
+}
+
+void onNumberedPackage(LinkController& c, std::span<const std::uint8_t> package) {
+  LinkState& link = c.link();
+  PackageProgress progress = packageProgress(link);
+  decodePackets(package, downloadRecordFormat(link.modelCode, c.settings().showDewPoint != 0), c.data(),
+                progress);
+  storePackageProgress(link, progress);
+
+  char text[96];
+  std::snprintf(text, sizeof text, "\r\nDownloading %d packages, total %d packages...", link.packageCounter,
+                link.packageTotal);
+  link.progressText = text;
+  c.host().updateMessageDialog(link.progressText, false);
+  if (link.packageTotal > 0 && link.packageCounter == link.packageTotal) finishDownload(c);
+}
+
 void finishDownload(LinkController& c) {
+  endDownload(c);
   LinkState& link = c.link();
   LogDataSet& data = c.data();
+  if (data.sampleCount == 0) {
+    c.host().redrawChart(ChartTitle::FileName);
+    setFinalText(c, text::kNoLogsFound);
+    return;
+  }
   computeStatistics(data, c.settings());
   if (link.downloadTruncated) c.host().showMessage(kDownloadTruncated, MessageIcon::Warning);
   if (link.missingPackages > 0) {
@@ -41,8 +111,7 @@ void finishDownload(LinkController& c) {
     std::snprintf(text, sizeof text, kPackagesMissing, link.missingPackages);
     c.host().showMessage(text, MessageIcon::Warning);
   }
-  const bool saved = data.sampleCount == 0 ||
-                     saveDownloadedLog({data, c.settings(), c.host(), link.progressText, link.traceEnabled});
+  const bool saved = saveDownloadedLog({data, c.settings(), c.host(), link.progressText, link.traceEnabled});
   // Saved or not, the chart shows the samples that hover, printing and the exports now use.
   c.host().redrawChart(ChartTitle::FileName);
   if (!saved) {
@@ -52,53 +121,25 @@ void finishDownload(LinkController& c) {
   setFinalText(c, kSuccess);
 }
 
-void onDownloadPackage(LinkController& c, std::size_t count) {
-  LinkState& link = c.link();
-  link.dataArrived = true;
-  link.receivedTotal += static_cast<int>(count);
-  // A package the transport handed over in two blocks is completed by the next block.
-  std::vector<std::uint8_t>& pending = link.downloadBuffer;
-  pending.insert(pending.end(), link.rxBuffer.begin(),
-                 link.rxBuffer.begin() + static_cast<std::ptrdiff_t>(count));
-  PackageProgress progress = packageProgress(link);
-  const RecordFormat format = downloadRecordFormat(link.modelCode, c.settings().showDewPoint != 0);
-  const std::size_t used = decodePackets(pending, format, c.data(), progress);
-  pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(used));
-  storePackageProgress(link, progress);
-
-  char text[96];
-  std::snprintf(text, sizeof text, "\r\nDownloading %d packages, total %d packages...", link.packageCounter,
-                link.packageTotal);
-  link.progressText = text;
-  c.host().updateMessageDialog(link.progressText, false);
-  if (link.packageCounter == link.packageTotal) {
-    c.timers().stop(TimerId::Download);
-    link.expectedReply = 0;
-    pending.clear();
-    finishDownload(c);
-  }
-}
-
-bool continuesPackage(const LinkState& link) {
-  return link.expectedReply == replyCodeOf(cmd::kDownload) && !link.downloadBuffer.empty();
-}
-
 void endStalledPackageDownload(LinkController& c) {
   LinkState& link = c.link();
-  link.downloadBuffer.clear();
+  const std::size_t pendingBytes = packagePending(link.downloadBuffer) ? link.downloadBuffer.size() : 0;
+  endDownload(c);
   if (link.receivedTotal == 0) {
-    setFinalText(c, "\r\nNo reply from the logger.");
+    setFinalText(c, kNoDownloadReply);
     return;
   }
-  // The samples decoded so far stay in memory and on the chart; only a complete download is saved
-  // as a log file.
-  computeStatistics(c.data(), c.settings());
-  c.host().redrawChart(ChartTitle::FileName);
-  char text[128];
-  std::snprintf(text, sizeof text,
-                "\r\nThe logger stopped sending after package %d of %d. Nothing was saved.",
-                link.packageCounter, link.packageTotal);
+  char text[256];
+  int used = pendingBytes > 0
+                 ? std::snprintf(text, sizeof text, kPackageIncomplete, pendingBytes)
+                 : std::snprintf(text, sizeof text, kStoppedSending, link.packageCounter, link.packageTotal);
+  LogDataSet& data = c.data();
+  std::snprintf(text + used, sizeof text - static_cast<std::size_t>(used), kPartialNotSaved,
+                data.sampleCount);
   setFinalText(c, text);
+  // The samples decoded so far stay in memory and on the chart; only a complete download is saved.
+  computeStatistics(data, c.settings());
+  c.host().redrawChart(ChartTitle::FileName);
 }
 
 }  // namespace ardeno

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <span>
 
 #include "families/common/package_decoder.h"
 
@@ -15,25 +17,42 @@ inline constexpr const char* kDownloadTruncated =
 inline constexpr const char* kPackagesMissing =
     "%d package(s) of the download never arrived; the saved log has a gap where they belong.";
 
+// How a package download that did not complete ends; the last text follows the first or second.
+inline constexpr const char* kNoDownloadReply = "\r\nNo reply from the logger.";
+inline constexpr const char* kStoppedSending = "\r\nThe logger stopped sending after package %d of %d.";
+inline constexpr const char* kPackageIncomplete =
+    "\r\nThe logger stopped sending in the middle of a package (%zu bytes of it arrived).";
+inline constexpr const char* kPartialNotSaved =
+    " Nothing was saved; the %u samples received are shown and can be saved by hand.";
+
 // The package counters of the running download, kept in the link state between replies.
 PackageProgress packageProgress(const LinkState& link);
 void storePackageProgress(LinkState& link, const PackageProgress& progress);
 
-// Ends a finished download: statistics, the save into the log folder, the file list, "\r\nSuccess."
-// in the message dialog and the chart. A failed save leaves its own message in the dialog.
+// Clears what a package download collects: counters, bytes not yet cut into packages, samples.
+void resetPackageDownload(LinkController& link);
+
+using PackageHandler = void (*)(LinkController& link, std::span<const std::uint8_t> package);
+
+// A block received while a package download runs (link().expectedReply is its package reply).
+// The bytes join those not yet used; every complete package is checked by its own check byte and
+// handed to onPackage in the order received, stray bytes between packages are dropped, and a
+// package still incomplete waits for the next block. The download has ended once onPackage
+// clears expectedReply; bytes after that are not used.
+void takePackages(LinkController& link, std::size_t count, std::size_t recordLength,
+                  PackageHandler onPackage);
+
+// One numbered package of an automatic download: decodes it, shows the progress, and finishes the
+// download once the logger's total is known and its last package has arrived.
+void onNumberedPackage(LinkController& link, std::span<const std::uint8_t> package);
+
+// Ends a download whose packages have all arrived: statistics, the save into the log folder, the
+// file list, "\r\nSuccess." in the message dialog and the chart. A download without samples saves
+// nothing and says so; a failed save leaves its own message in the dialog.
 void finishDownload(LinkController& link);
 
-// One package reply of a numbered download (in rxBuffer, count bytes, longer than 21): decodes it,
-// shows the progress and finishes the download after the last package. The download watchdog
-// keeps running between packages so that a logger that falls silent does not leave the dialog
-// locked.
-void onDownloadPackage(LinkController& link, std::size_t count);
-
-// Whether a block is the rest of a package that an earlier block began; such a block carries no
-// envelope of its own.
-bool continuesPackage(const LinkState& link);
-
-// The watchdog saw no package for a whole period after the download had started.
+// The watchdog found the logger silent, or the port failed, before the last package: the dialog
+// is released with what happened. The samples decoded so far stay in the data set and are shown.
 void endStalledPackageDownload(LinkController& link);
 
 }  // namespace ardeno
