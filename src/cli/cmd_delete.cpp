@@ -42,7 +42,9 @@ int runDelete(const std::vector<std::string>& arguments) {
   }
   // The automatic-log delete is repeated until the logger answers; give it a minute.
   const bool ended = waitForExchange(session, 60);
+  const bool lost = linkLost(session);
   session.controller().disconnect();
+  if (lost) return failLostLink("delete");
   if (!ended) return fail("delete: the logger did not answer");
   return session.link().outcome == ExchangeOutcome::Succeeded ? 0 : 1;
 }

@@ -2,6 +2,8 @@
 
 #include <chrono>
 
+#include "cli/cli_settings.h"
+
 namespace ardeno::cli {
 
 bool connectAndReadSetup(LinkSession& session) {
@@ -14,7 +16,19 @@ bool connectAndReadSetup(LinkSession& session) {
   // A request that gets no answer (the input-scaling read of type 12) may still be on its way;
   // the next request must not reach the logger in the same burst.
   session.loop().runFor(std::chrono::milliseconds(150));
+  if (linkLost(session)) {
+    failLostLink("the configuration read");
+    return false;
+  }
   return true;
+}
+
+bool linkLost(LinkSession& session) {
+  return !session.link().connected;
+}
+
+int failLostLink(const std::string& command) {
+  return fail(command + ": the connection to the logger was lost");
 }
 
 bool waitForExchange(LinkSession& session, int seconds) {

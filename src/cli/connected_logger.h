@@ -7,8 +7,14 @@
 namespace ardeno::cli {
 
 // Connects and lets the configuration read that identification starts run to its end. False,
-// with the reason printed, when no logger was identified.
+// with the reason printed, when no logger was identified or the link broke meanwhile.
 bool connectAndReadSetup(LinkSession& session);
+
+// The port failed (cable pulled, device gone) since the logger was identified.
+bool linkLost(LinkSession& session);
+
+// Prints "<command>: the connection to the logger was lost" and returns status 1.
+int failLostLink(const std::string& command);
 
 // Waits for the running exchange to end (no reply or download timer left), at most `seconds`.
 bool waitForExchange(LinkSession& session, int seconds);

@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <regex>
 #include <sstream>
@@ -107,6 +108,67 @@ TEST(AlderCli, DownloadSavesIntoTheLogFolder) {
     ASSERT_EQ(info.status, 0) << info.err;
     EXPECT_EQ(nlohmann::json::parse(info.out)["sampleCount"], samples) << info.out;
   }
+}
+
+// A command whose exchange does not complete fails, says why, and claims no file.
+TEST(AlderCli, CommandsWhoseExchangeBreaksOffFail) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> sim;  // extra ardeno-sim arguments
+    std::vector<std::string> command;
+    const char* reason;  // expected on stderr
+  };
+  const Case cases[] = {
+      {"config read, logger gone at the read",
+       {"--fault", "vanish", "--fault-from", "2"},
+       {"config", "read"},
+       "the connection to the logger was lost"},
+      {"config read, answered by 17 bytes",
+       {"--fault", "short", "--fault-from", "2"},
+       {"config", "read", "--json"},
+       "did not answer the configuration request"},
+      {"download, logger gone at the request",
+       {"--fault", "vanish", "--fault-from", "3"},
+       {"download"},
+       "download: the connection to the logger was lost"},
+      {"download, second package cut off",
+       {"--set", "logs=60", "--set", "per-package=20", "--set", "cut-package=2"},
+       {"download"},
+       "download: nothing was saved"},
+      {"delete, logger gone at the request",
+       {"--fault", "vanish", "--fault-from", "3"},
+       {"delete", "--yes"},
+       "delete: the connection to the logger was lost"},
+      {"realtime, logger gone at the first reading",
+       {"--fault", "vanish", "--fault-from", "3"},
+       {"realtime", "--count", "3"},
+       "realtime: the connection to the logger was lost"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> args = simArgs(1, 5, {});
+    args.insert(args.end(), c.sim.begin(), c.sim.end());
+    SimProcess sim(args);
+    ASSERT_FALSE(sim.path().empty());
+    TempFolder home;
+    std::vector<std::string> command = c.command;
+    command.insert(command.begin() + (command[0] == "config" ? 2 : 1), {"--port", sim.path()});
+    const CliRun run = runCli(home.folder(), command);
+    EXPECT_EQ(run.status, 1) << run.out << run.err;
+    EXPECT_NE(run.err.find(c.reason), std::string::npos) << run.err;
+    EXPECT_EQ(run.out.find("saved:"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("\"name\""), std::string::npos) << "no configuration printed: " << run.out;
+  }
+}
+
+TEST(AlderCli, ReadingsThatCannotBeSavedFailTheRealtimeCommand) {
+  SimProcess sim(simArgs(1, 4, {"sampling=1"}));
+  TempFolder home;
+  std::ofstream(home.folder() + "Logfiles") << "a file where the log folder should be";
+  const CliRun run = runCli(home.folder(), {"realtime", "--port", sim.path(), "--count", "1"});
+  EXPECT_EQ(run.status, 1) << run.out << run.err;
+  EXPECT_EQ(run.out.find("saved:"), std::string::npos) << run.out;
+  EXPECT_NE(run.err.find("realtime: the readings could not be saved"), std::string::npos) << run.err;
 }
 
 TEST(AlderCli, DeleteNeedsConfirmationAndReportsTheLoggersAnswer) {
