@@ -250,8 +250,8 @@ TEST_F(PackageDownload, IncompleteDownloadsEndWithTheirOwnMessage) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    host.redraws.clear();
     startDownload(c.mode);
+    host.redraws.clear();
     deliver(c.blocks, 10);
     clock.advance(30000);
     EXPECT_FALSE(clock.isRunning(TimerId::Download));
