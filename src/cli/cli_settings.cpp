@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "logdata/settings_file.h"
+#include "logdata/text_codepage.h"
 
 namespace ardeno::cli {
 
@@ -56,7 +57,7 @@ int fail(const std::string& message, int status) {
   // Core messages are dialog texts that start on a fresh line ("\r\nFile format error.").
   const auto start = message.find_first_not_of("\r\n ");
   const std::string text = start == std::string::npos ? message : message.substr(start);
-  std::fprintf(stderr, "ardeno-cli: %s\n", text.c_str());
+  std::fprintf(stderr, "ardeno-cli: %s\n", terminalText(text, true).c_str());
   return status;
 }
 

@@ -1,18 +1,19 @@
 #include "cli/cli_text.h"
 
+#include "logdata/text_codepage.h"
+
 namespace ardeno::cli {
 
-std::string latin1ToUtf8(const std::string& raw) {
-  std::string out;
-  for (unsigned char c : raw) {
-    if (c < 0x80) {
-      out.push_back(static_cast<char>(c));
-    } else {
-      out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
-  }
-  return out;
+std::string jsonText(const std::string& raw) {
+  return codePageToUtf8(raw);
+}
+
+std::string shownText(const std::string& raw) {
+  return terminalText(codePageToUtf8(raw));
+}
+
+std::string jsonPath(const std::string& path) {
+  return validUtf8(path);
 }
 
 }  // namespace ardeno::cli

@@ -55,10 +55,10 @@ bool itemShown(const PaneModel& pane, int id) {
 void printPane(const PaneModel& pane) {
   for (const PaneCategory& c : pane.categories()) {
     if (c.hidden) continue;
-    std::printf("[%s]\n", latin1ToUtf8(c.caption).c_str());
+    std::printf("[%s]\n", shownText(c.caption).c_str());
     for (const PaneItem& i : c.items)
-      if (!i.hidden)
-        std::printf("  %s: %s\n", latin1ToUtf8(i.caption).c_str(), latin1ToUtf8(i.value).c_str());
+      if (!i.hidden) std::printf("  %s: %s
+", shownText(i.caption).c_str(), shownText(i.value).c_str());
   }
 }
 
@@ -68,11 +68,10 @@ void printJson(LinkSession& session, const PaneModel& pane) {
   nlohmann::ordered_json out;
   out["loggerType"] = session.link().loggerType;
   out["modelCode"] = session.link().modelCode;
-  // Texts from the logger are single-byte characters; JSON must be UTF-8, so they go through Latin-1.
-  out["name"] = latin1ToUtf8(loggerNameText(d));
-  out["serialNumber"] = latin1ToUtf8(serialNumberText(d));
-  out["model"] = latin1ToUtf8(fieldText(c.modelText, 8));
-  out["firmware"] = latin1ToUtf8(firmwareTextOf(d));
+  out["name"] = jsonText(loggerNameText(d));
+  out["serialNumber"] = jsonText(serialNumberText(d));
+  out["model"] = jsonText(fieldText(c.modelText, 8));
+  out["firmware"] = jsonText(firmwareTextOf(d));
   out["samplingInterval"] = c.samplingInterval;
   out["loggingInterval"] = c.loggingInterval;
   out["storedLogs"] = c.storedLogs;

@@ -7,6 +7,7 @@
 #include "cli/cli_text.h"
 #include "cli/commands.h"
 #include "cli/link_runner.h"
+#include "logdata/text_codepage.h"
 
 namespace ardeno::cli {
 
@@ -25,12 +26,12 @@ void printText(LinkSession& session) {
   const LinkState& link = session.link();
   const LoggerIdentity& data = session.config().identity;
   std::printf("port: %s\nbaud: %d\nlogger type: %d\nmodel code: %u\naddress: %s\nchannels: %u\n",
-              link.portDevice.c_str(), session.settings().baudRate, link.loggerType, link.modelCode,
-              addressText(link.deviceAddress).c_str(), data.channelCount);
+              terminalText(validUtf8(link.portDevice)).c_str(), session.settings().baudRate, link.loggerType,
+              link.modelCode, shownText(addressText(link.deviceAddress)).c_str(), data.channelCount);
   for (std::size_t i = 0; i < data.channelCount && i < kMaxChannels; ++i) {
     const ChannelTexts texts = textsOf(session, i);
     std::printf("channel %zu: kind %d, unit \"%s\", label \"%s\", decimals %d\n", i + 1, data.channelKind[i],
-                latin1ToUtf8(texts.unit).c_str(), latin1ToUtf8(texts.label).c_str(), data.channelDecimals[i]);
+                shownText(texts.unit).c_str(), shownText(texts.label).c_str(), data.channelDecimals[i]);
   }
 }
 
@@ -38,19 +39,19 @@ void printJson(LinkSession& session) {
   const LinkState& link = session.link();
   const LoggerIdentity& data = session.config().identity;
   nlohmann::ordered_json out;
-  out["port"] = link.portDevice;
+  out["port"] = jsonPath(link.portDevice);
   out["baud"] = session.settings().baudRate;
   out["loggerType"] = link.loggerType;
   out["modelCode"] = link.modelCode;
-  out["address"] = addressText(link.deviceAddress);
+  out["address"] = jsonText(addressText(link.deviceAddress));
   out["identifyLength"] = link.identifyLength;
   out["channelCount"] = data.channelCount;
   out["channels"] = nlohmann::ordered_json::array();
   for (std::size_t i = 0; i < data.channelCount && i < kMaxChannels; ++i) {
     const ChannelTexts texts = textsOf(session, i);
     out["channels"].push_back({{"kind", data.channelKind[i]},
-                               {"unit", latin1ToUtf8(texts.unit)},
-                               {"label", latin1ToUtf8(texts.label)},
+                               {"unit", jsonText(texts.unit)},
+                               {"label", jsonText(texts.label)},
                                {"decimals", data.channelDecimals[i]}});
   }
   std::printf("%s\n", out.dump(2).c_str());

@@ -31,14 +31,14 @@ ordered_json floatJson(float value) {
 
 ordered_json stampJson(const LogDataSet& data, std::uint32_t index) {
   if (data.sampleCount == 0) return nullptr;
-  return stampText(data.timeStamps[index]);
+  return jsonText(stampText(data.timeStamps[index]));
 }
 
 ordered_json infoJson(const LogDataSet& data) {
   ordered_json info;
-  info["loggerName"] = latin1ToUtf8(loggerNameText(data));
-  info["serialNumber"] = latin1ToUtf8(serialNumberText(data));
-  info["firmwareText"] = latin1ToUtf8(firmwareTextOf(data));
+  info["loggerName"] = jsonText(loggerNameText(data));
+  info["serialNumber"] = jsonText(serialNumberText(data));
+  info["firmwareText"] = jsonText(firmwareTextOf(data));
   info["modelCode"] = data.modelCode;
   info["channelCount"] = data.channelCount;
   info["sampleCount"] = data.sampleCount;
@@ -55,10 +55,10 @@ ordered_json infoJson(const LogDataSet& data) {
   for (std::size_t j = 0; j < data.channelCount; ++j) {
     info["channels"].push_back({
         {"kind", data.channelKind[j]},
-        {"unit", latin1ToUtf8(data.channelUnit[j])},
-        {"label", latin1ToUtf8(data.channelLabel[j])},
+        {"unit", jsonText(data.channelUnit[j])},
+        {"label", jsonText(data.channelLabel[j])},
         {"decimals", data.channelDecimals[j]},
-        {"name", latin1ToUtf8(data.channelName[j])},
+        {"name", jsonText(data.channelName[j])},
         {"shown", data.channelShown[j] != 0},
         {"max", floatJson(data.channelMax[j])},
         {"min", floatJson(data.channelMin[j])},
@@ -75,13 +75,13 @@ void printText(const LogDataSet& data) {
   const auto line = [](const char* label, const std::string& value) {
     std::printf("%-20s %s\n", label, value.c_str());
   };
-  line("Logger name:", latin1ToUtf8(loggerNameText(data)));
-  line("Serial number:", latin1ToUtf8(serialNumberText(data)));
-  line("Firmware:", latin1ToUtf8(firmwareTextOf(data)));
+  line("Logger name:", shownText(loggerNameText(data)));
+  line("Serial number:", shownText(serialNumberText(data)));
+  line("Firmware:", shownText(firmwareTextOf(data)));
   line("Model code:", std::to_string(data.modelCode));
   line("Samples:", std::to_string(data.sampleCount));
-  line("First:", data.sampleCount ? stampText(data.timeStamps[0]) : "-");
-  line("Last:", data.sampleCount ? stampText(data.timeStamps[data.sampleCount - 1]) : "-");
+  line("First:", data.sampleCount ? shownText(stampText(data.timeStamps[0])) : "-");
+  line("Last:", data.sampleCount ? shownText(stampText(data.timeStamps[data.sampleCount - 1])) : "-");
   line("Layout mode:", std::to_string(data.layoutMode));
   line("Axis:", std::to_string(data.axisTop) + " / " + std::to_string(data.axisBottom) + " step " +
                     std::to_string(data.axisStep));
@@ -91,9 +91,9 @@ void printText(const LogDataSet& data) {
   line("Channels:", std::to_string(data.channelCount));
   for (std::size_t j = 0; j < data.channelCount; ++j) {
     std::printf("  %zu: kind %d, unit \"%s\", label \"%s\", decimals %d, name \"%s\", %s\n", j,
-                data.channelKind[j], latin1ToUtf8(data.channelUnit[j]).c_str(),
-                latin1ToUtf8(data.channelLabel[j]).c_str(), data.channelDecimals[j],
-                latin1ToUtf8(data.channelName[j]).c_str(), data.channelShown[j] ? "shown" : "hidden");
+                data.channelKind[j], shownText(data.channelUnit[j]).c_str(),
+                shownText(data.channelLabel[j]).c_str(), data.channelDecimals[j],
+                shownText(data.channelName[j]).c_str(), data.channelShown[j] ? "shown" : "hidden");
     std::printf("     max %s, min %s, avg %s, axis %d / %d step %d\n", floatText(data.channelMax[j]).c_str(),
                 floatText(data.channelMin[j]).c_str(), floatText(data.channelAvg[j]).c_str(),
                 data.channelAxisTop[j], data.channelAxisBottom[j], data.channelAxisStep[j]);

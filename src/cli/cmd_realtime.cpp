@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cli/cli_settings.h"
+#include "cli/cli_text.h"
 #include "cli/commands.h"
 #include "cli/connected_logger.h"
 #include "cli/link_runner.h"
@@ -35,13 +36,13 @@ bool saveAndReport(LinkController& link) {
 }
 
 void printSample(const LogDataSet& data, std::uint32_t index) {
-  std::string line(data.timeStamps[index].begin(), data.timeStamps[index].end());
+  std::string line = shownText(stampText(data.timeStamps[index]));
   for (std::uint32_t c = 0; c < data.channelCount && c < kMaxChannels; ++c) {
     char value[48];
     std::snprintf(value, sizeof value, " %.*f", std::max(0, data.channelDecimals[c]),
                   data.sampleValues[index][c]);
     line += value;
-    line += data.channelUnit[c];
+    line += shownText(data.channelUnit[c]);
   }
   std::printf("%s\n", line.c_str());
   std::fflush(stdout);

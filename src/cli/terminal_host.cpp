@@ -6,12 +6,16 @@
 #include <iostream>
 
 #include "cli/hex_text.h"
+#include "logdata/text_codepage.h"
 
 namespace ardeno::cli {
 
 namespace {
 
-void printLine(std::FILE* stream, std::string_view text) {
+// Messages are UTF-8 (program texts, paths, logger texts converted where they were put in); a
+// control character in them is shown, not sent. The messages' own line breaks pass.
+void printLine(std::FILE* stream, std::string_view message) {
+  const std::string text = terminalText(message, true);
   std::fwrite(text.data(), 1, text.size(), stream);
   std::fputc('\n', stream);
   std::fflush(stream);
@@ -50,8 +54,8 @@ void TerminalHost::updateMessageDialog(std::string_view text, bool enableButtons
 
 std::string TerminalHost::ask(std::string_view question, std::string_view choices) {
   if (!::isatty(STDIN_FILENO)) return {};
-  std::fprintf(err_, "%.*s [%.*s] ", static_cast<int>(question.size()), question.data(),
-               static_cast<int>(choices.size()), choices.data());
+  std::fprintf(err_, "%s [%.*s] ", terminalText(question, true).c_str(), static_cast<int>(choices.size()),
+               choices.data());
   std::fflush(err_);
   std::string line;
   if (!std::getline(std::cin, line)) return {};

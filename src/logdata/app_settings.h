@@ -3,6 +3,8 @@
 #include <array>
 #include <string>
 
+#include "logdata/text_codepage.h"
+
 namespace ardeno {
 
 // The program's options, loaded from ardeno.ini (and config.ini for showOffset) at start and
@@ -27,6 +29,8 @@ struct AppSettings {
   std::string databaseUserDefault = "sa";
   std::string databasePasswordDefault = "47395862";
   std::array<std::string, 3> customUnitText;
+  // Code page of the loggers' and log files' texts; "CodePage" of section "Text" in config.ini.
+  TextCodePage textCodePage = kDefaultTextCodePage;
   std::string programFolder;  // where ardeno.ini lives; ends with '/'
 };
 

@@ -1,14 +1,18 @@
 #include "logdata/log_file.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include "logdata/archive_string.h"
+#include "logdata/atomic_file.h"
 #include "logdata/byte_reader.h"
 #include "logdata/derived.h"
 
@@ -22,6 +26,9 @@ constexpr std::size_t kSerialBytes = 10;
 constexpr std::size_t kUnitBytes = 8;
 constexpr int kModelCodeCopies = 4;
 constexpr const char* kConvertedMark = "_C.ardx";
+constexpr const char* kLogExtension = ".ardx";
+// Enough for every download of one minute; a folder with all of them taken is refused.
+constexpr unsigned kMaxNumberedNames = 9999;
 
 using FilePtr = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
 
@@ -155,76 +162,148 @@ void putFloat(std::string& out, float v) {
   putU32(out, u);
 }
 
+bool fitsAFile(const LogDataSet& data) {
+  return data.channelCount <= kMaxChannels && data.sampleCount <= kMaxSamples;
+}
+
+LogFileResult tooLarge() {
+  return {LogFileStatus::cannotWrite, "The log holds more channels or samples than a file can."};
+}
+
+bool endsWith(const std::string& text, std::string_view end) {
+  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// "<stem>_<number>.ardx" beside "<stem>.ardx"; a converted log's name keeps its "_C.ardx" ending.
+std::string numberedPath(const std::string& path, unsigned number) {
+  if (number == 0) return path;
+  std::string_view suffix = endsWith(path, kConvertedMark) ? kConvertedMark : kLogExtension;
+  if (!endsWith(path, suffix)) suffix = {};
+  return path.substr(0, path.size() - suffix.size()) + "_" + std::to_string(number) + std::string(suffix);
+}
+
+bool sameBytes(std::FILE* file, const std::string& bytes) {
+  std::string held(bytes.size(), '\0');
+  return std::fread(held.data(), 1, held.size(), file) == held.size() && held == bytes;
+}
+
+// Opens a log file for reading. The open does not wait (a FIFO named like a log would block it
+// for ever), and only a regular file is read.
+FilePtr openLogFile(const std::string& path, std::uint64_t& size) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return FilePtr(nullptr, &std::fclose);
+  struct stat info {};
+  std::FILE* file = nullptr;
+  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) file = ::fdopen(fd, "rb");
+  if (file == nullptr) {
+    ::close(fd);
+    return FilePtr(nullptr, &std::fclose);
+  }
+  size = static_cast<std::uint64_t>(info.st_size);
+  return FilePtr(file, &std::fclose);
+}
+
 }  // namespace
 
 LogFileResult readLogFile(LogDataSet& data, const AppSettings& settings, const std::string& path) {
-  for (bool legacy : {false, true}) {
-    FilePtr file(std::fopen(path.c_str(), "rb"), &std::fclose);
-    struct stat info {};
-    if (!file || ::fstat(fileno(file.get()), &info) != 0 || !S_ISREG(info.st_mode)) {
-      return {LogFileStatus::cannotOpen, "\r\nCannot open the file " + path + "."};
+  struct Reading {
+    std::unique_ptr<LogDataSet> data = std::make_unique<LogDataSet>();
+    Parse parse = Parse::formatError;
+    bool whole = false;  // read to the last byte of the file
+  };
+  const auto readAs = [&](bool legacy, Reading& reading) -> std::optional<LogFileResult> {
+    std::uint64_t size = 0;
+    FilePtr file = openLogFile(path, size);
+    if (!file) return LogFileResult{LogFileStatus::cannotOpen, "\r\nCannot open the file " + path + "."};
+    if (size == 0) return formatError();
+    ByteReader in(file.get(), size);
+    reading.parse = parseLogFile(in, legacy, settings, *reading.data);
+    reading.whole = in.remaining() == 0;
+    return std::nullopt;
+  };
+  Reading current;
+  if (auto failed = readAs(false, current)) return *failed;
+  Reading* taken = current.parse == Parse::ok && current.whole ? &current : nullptr;
+  Reading legacy;
+  if (taken == nullptr) {
+    if (auto failed = readAs(true, legacy)) return *failed;
+    // A legacy file whose serial number starts with four equal byte pairs passes the model-code
+    // check of the current layout; read as that, it fails or does not end where the file ends.
+    const bool checkFailed = current.parse == Parse::legacyLayout;
+    if (legacy.parse == Parse::ok && (legacy.whole || checkFailed)) {
+      taken = &legacy;
+    } else if (current.parse == Parse::ok) {
+      taken = &current;
     }
-    if (info.st_size == 0) return formatError();
-    ByteReader in(file.get(), static_cast<std::uint64_t>(info.st_size));
-    auto fresh = std::make_unique<LogDataSet>();
-    const Parse parsed = parseLogFile(in, legacy, settings, *fresh);
-    if (parsed == Parse::legacyLayout) continue;
-    if (parsed == Parse::formatError) return formatError();
-    finishRead(*fresh, data, settings, path);
-    std::swap(data, *fresh);
-    return {};
   }
-  return formatError();
+  if (taken == nullptr) return formatError();
+  finishRead(*taken->data, data, settings, path);
+  std::swap(data, *taken->data);
+  return {};
 }
 
-LogFileResult writeLogFile(const LogDataSet& data, const std::string& path) {
-  if (data.channelCount > kMaxChannels || data.sampleCount > kMaxSamples) {
-    return {LogFileStatus::cannotWrite, "The log holds more channels or samples than a file can."};
-  }
-  FilePtr file(std::fopen(path.c_str(), "wb"), &std::fclose);
-  if (!file) return {LogFileStatus::cannotWrite, "Cannot create the file " + path + "."};
-
-  std::string header;
-  putBytes(header, data.loggerName.data(), kNameBytes);
-  putBytes(header, data.firmwareText.data(), kFirmwareBytes);
-  putU32(header, data.sampleCount);
-  putU32(header, data.channelCount);
-  putU32(header, static_cast<std::uint32_t>(data.layoutMode));
+std::string encodeLogFile(const LogDataSet& data) {
+  std::string out;
+  putBytes(out, data.loggerName.data(), kNameBytes);
+  putBytes(out, data.firmwareText.data(), kFirmwareBytes);
+  putU32(out, data.sampleCount);
+  putU32(out, data.channelCount);
+  putU32(out, static_cast<std::uint32_t>(data.layoutMode));
   for (int copy = 0; copy < kModelCodeCopies; ++copy) {
-    header.push_back(static_cast<char>(data.modelCode & 0xFF));
-    header.push_back(static_cast<char>(data.modelCode >> 8));
+    out.push_back(static_cast<char>(data.modelCode & 0xFF));
+    out.push_back(static_cast<char>(data.modelCode >> 8));
   }
-  putBytes(header, data.serialNumber.data(), kSerialBytes);
+  putBytes(out, data.serialNumber.data(), kSerialBytes);
   const bool named = namedChannels(data.channelCount, false, data.modelCode);
   for (std::size_t j = 0; j < data.channelCount; ++j) {
     if (named) {
-      header += encodeArchiveString(data.channelName[j]);
+      out += encodeArchiveString(data.channelName[j]);
     } else {
-      header.push_back(static_cast<char>(data.channelKind[j]));
+      out.push_back(static_cast<char>(data.channelKind[j]));
     }
   }
   for (std::size_t j = 0; j < data.channelCount; ++j) {
     char unit[kUnitBytes] = {};
     std::memcpy(unit, data.channelUnit[j].data(), std::min(kUnitBytes, data.channelUnit[j].size()));
-    putBytes(header, unit, kUnitBytes);
+    putBytes(out, unit, kUnitBytes);
   }
   for (std::size_t j = 0; j < data.channelCount; ++j)
-    putU32(header, static_cast<std::uint32_t>(data.channelDecimals[j]));
-
-  bool good = std::fwrite(header.data(), 1, header.size(), file.get()) == header.size();
-  std::string rows;
-  constexpr std::uint32_t kRowsPerChunk = 4096;
-  for (std::uint32_t i = 0; good && i < data.sampleCount; ++i) {
-    putBytes(rows, data.timeStamps[i].data(), kStampLength);
-    for (std::size_t j = 0; j < data.channelCount; ++j) putFloat(rows, data.sampleValues[i][j]);
-    if ((i + 1) % kRowsPerChunk == 0 || i + 1 == data.sampleCount) {
-      good = std::fwrite(rows.data(), 1, rows.size(), file.get()) == rows.size();
-      rows.clear();
-    }
+    putU32(out, static_cast<std::uint32_t>(data.channelDecimals[j]));
+  out.reserve(out.size() + data.sampleCount * (kStampLength + 4 * data.channelCount));
+  for (std::uint32_t i = 0; i < data.sampleCount; ++i) {
+    putBytes(out, data.timeStamps[i].data(), kStampLength);
+    for (std::size_t j = 0; j < data.channelCount; ++j) putFloat(out, data.sampleValues[i][j]);
   }
-  good = std::fclose(file.release()) == 0 && good;
-  if (!good) return {LogFileStatus::cannotWrite, "Cannot write the file " + path + "."};
+  return out;
+}
+
+LogFileResult writeLogFile(const LogDataSet& data, const std::string& path) {
+  if (!fitsAFile(data)) return tooLarge();
+  const std::string error = writeFileAtomically(path, encodeLogFile(data));
+  if (!error.empty()) return {LogFileStatus::cannotWrite, error};
   return {};
+}
+
+LogFileResult saveLogFileBeside(const LogDataSet& data, const std::string& path, std::string& savedPath) {
+  if (!fitsAFile(data)) return tooLarge();
+  const std::string bytes = encodeLogFile(data);
+  for (unsigned number = 0; number <= kMaxNumberedNames; ++number) {
+    const std::string candidate = numberedPath(path, number);
+    std::uint64_t size = 0;
+    if (FilePtr existing = openLogFile(candidate, size)) {
+      if (size != bytes.size() || !sameBytes(existing.get(), bytes)) continue;
+      savedPath = candidate;  // the same log is already there
+      return {};
+    }
+    AtomicFile file(candidate);
+    file.write(bytes);
+    if (file.commit(AtomicFile::Existing::keep)) {
+      savedPath = candidate;
+      return {};
+    }
+    if (!file.targetExisted()) return {LogFileStatus::cannotWrite, file.error()};
+  }
+  return {LogFileStatus::cannotWrite, "Cannot create the file " + path + ": every numbered name is taken."};
 }
 
 }  // namespace ardeno

@@ -27,7 +27,16 @@ struct LogFileResult {
 // conversion is allowed unless the path contains "_C.ardx".
 LogFileResult readLogFile(LogDataSet& data, const AppSettings& settings, const std::string& path);
 
-// Writes `data` in the current layout, creating or truncating the file.
+// The bytes of `data` as a log file in the current layout.
+std::string encodeLogFile(const LogDataSet& data);
+
+// Writes `data` in the current layout. The file is replaced only when the new one is complete: a
+// failed write leaves the earlier file as it was.
 LogFileResult writeLogFile(const LogDataSet& data, const std::string& path);
+
+// Saves `data` as `path` unless a file of that name holds something else: never replacing another
+// log, it then takes the first of "<stem>_1.ardx", "<stem>_2.ardx", … that is free or already holds
+// exactly these bytes (a converted log keeps its "_C.ardx" ending). `savedPath` is the path used.
+LogFileResult saveLogFileBeside(const LogDataSet& data, const std::string& path, std::string& savedPath);
 
 }  // namespace ardeno

@@ -3,28 +3,24 @@
 #include <filesystem>
 #include <system_error>
 
+#include "logdata/text_codepage.h"
+
 namespace ardeno {
 
 namespace {
 
-// The serial number and the time stamp come from the logger or from a file, so a zero byte (which
-// would cut the name short) is left out and a '/' (which would lead out of the log folder) becomes
-// '-'.
-void appendNameCharacter(std::string& name, char c) {
-  if (c == '\0') return;
-  name.push_back(c == '/' ? '-' : c);
-}
+constexpr const char* kNoSerialNumber = "unnamed";
 
-// Serial number, date of the last sample, its hour and minute.
+// The serial number and the time stamp come from the logger or from a file. The name is UTF-8
+// (so every program lists it) without control characters or '/', and it does not start with '-'
+// or '.' (an option to other programs, a hidden file).
 std::string baseName(const LogDataSet& data) {
-  std::string name;
-  for (std::size_t k = 0; k < 10; ++k) appendNameCharacter(name, data.serialNumber[k]);
+  std::string serial = fileNameText(std::string_view(data.serialNumber.data(), 10));
+  serial.erase(0, serial.find_first_not_of(".-"));
+  if (serial.empty()) serial = kNoSerialNumber;
   const TimeStamp& last = data.timeStamps[data.sampleCount - 1];
-  name += '_';
-  for (std::size_t k = 0; k < 8; ++k) appendNameCharacter(name, last[k]);
-  name += '_';
-  for (std::size_t k = 8; k < 12; ++k) appendNameCharacter(name, last[k]);
-  return name;
+  return serial + '_' + fileNameText(std::string_view(last.data(), 8)) + '_' +
+         fileNameText(std::string_view(last.data() + 8, 4));
 }
 
 }  // namespace

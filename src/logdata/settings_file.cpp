@@ -10,6 +10,8 @@
 #include <sstream>
 #include <vector>
 
+#include "logdata/atomic_file.h"
+
 namespace ardeno {
 
 namespace {
@@ -32,6 +34,8 @@ constexpr const char* kOffsetSection = "Offset";
 constexpr const char* kShowKey = "Show";
 constexpr const char* kPasswordSection = "Passwords";
 constexpr const char* kDatabaseSection = "Database";
+constexpr const char* kTextSection = "Text";
+constexpr const char* kCodePageKey = "CodePage";
 
 std::string withSlash(std::string folder) {
   if (folder.empty() || folder.back() != '/') folder += '/';
@@ -128,8 +132,9 @@ void decodeSettingsRecord(const SettingsRecord& record, AppSettings& settings) {
   settings.showDeleteAfterSync = record[kShowDeleteAfterSyncOffset];
   settings.showExcelComma = record[kShowExcelCommaOffset];
   if (record[kFolderFlagOffset] == 1) {
+    // The folder text ends at its end mark, or at the first zero byte of a record that has none.
     const auto begin = record.begin() + kFolderOffset;
-    const auto end = std::find(begin, record.end(), kFolderEndMark);
+    const auto end = std::find_if(begin, record.end(), [](std::uint8_t b) { return b == kFolderEndMark || b == 0; });
     settings.dataFolder.assign(begin, end);
   }
 }
@@ -156,6 +161,10 @@ AppSettings loadSettings(const std::string& programFolder) {
     settings.databaseUserDefault = *value;
   if (auto value = readProfileValue(profile, kDatabaseSection, "Password"); value && !value->empty())
     settings.databasePasswordDefault = *value;
+  if (auto value = readProfileValue(profile, kTextSection, kCodePageKey)) {
+    settings.textCodePage = textCodePageNamed(*value).value_or(kDefaultTextCodePage);
+  }
+  setTextCodePage(settings.textCodePage);
   return settings;
 }
 
@@ -168,11 +177,7 @@ std::string saveSettings(const AppSettings& settings) {
   std::error_code error;
   std::filesystem::create_directories(settings.programFolder, error);
   const SettingsRecord record = encodeSettingsRecord(settings);
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(record.data()), record.size());
-  out.close();
-  if (!out) return "Cannot write " + path + ".";
-  return {};
+  return writeFileAtomically(path, std::string_view(reinterpret_cast<const char*>(record.data()), record.size()));
 }
 
 std::optional<std::string> readProfileValue(const std::string& path, const std::string& section,
@@ -226,10 +231,9 @@ bool saveShowOffset(const AppSettings& settings) {
       lines.push_back(entry);
     }
   }
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  for (const std::string& line : lines) out << line << "\r\n";
-  out.close();
-  return static_cast<bool>(out);
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  return writeFileAtomically(path, text).empty();
 }
 
 }  // namespace ardeno

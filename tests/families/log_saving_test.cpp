@@ -6,8 +6,10 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 
+#include "../logdata/test_files.h"
 #include "logdata/log_file.h"
 #include "sim/recording_host.h"
 
@@ -59,12 +61,52 @@ TEST_F(LogSaving, DownloadIsSavedUnderSerialAndLastSampleCreatingTheFolder) {
   EXPECT_EQ(back->sampleCount, 2u);
   EXPECT_FLOAT_EQ(back->sampleValues[1][1], 48.0f);
 
-  // A second download ending in the same minute replaces the file without a question.
+}
+
+// Two downloads whose last samples share the minute: the second never replaces the first.
+TEST_F(LogSaving, AnotherLogOfTheSameNameIsKeptAndTheNewOneSavedBeside) {
+  const std::string folder = base_ + "/data/Logfiles/";
+  ASSERT_TRUE(saveDownloadedLog(context()));
+  ASSERT_TRUE(saveDownloadedLog(context()));  // the same log again: written over itself, no warning
+  EXPECT_TRUE(host.messages.empty());
+  EXPECT_EQ(data->currentFilePath, folder + "1234567890_20240305_1430.ardx");
+
   data->sampleValues[1][1] = 50.0f;
   ASSERT_TRUE(saveDownloadedLog(context()));
-  ASSERT_TRUE(readLogFile(*back, settings, path).ok());
+  EXPECT_EQ(data->currentFileName, "1234567890_20240305_1430_1.ardx");
+  EXPECT_EQ(data->currentFilePath, folder + "1234567890_20240305_1430_1.ardx");
+  EXPECT_EQ(progressText, "Save the logs to 1234567890_20240305_1430_1.ardx...");
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_EQ(host.messages[0].text,
+            "A different log is already saved as 1234567890_20240305_1430.ardx; this log is saved as "
+            "1234567890_20240305_1430_1.ardx.");
+  EXPECT_EQ(host.messages[0].icon, MessageIcon::Warning);
+  auto back = std::make_unique<LogDataSet>();
+  ASSERT_TRUE(readLogFile(*back, settings, folder + "1234567890_20240305_1430.ardx").ok());
+  EXPECT_FLOAT_EQ(back->sampleValues[1][1], 48.0f);
+  ASSERT_TRUE(readLogFile(*back, settings, folder + "1234567890_20240305_1430_1.ardx").ok());
   EXPECT_FLOAT_EQ(back->sampleValues[1][1], 50.0f);
   EXPECT_TRUE(host.questions.empty());
+}
+
+// A save that fails part way (the disk fills up) keeps the earlier log of that name and leaves no
+// broken file behind.
+TEST_F(LogSaving, FailedSaveKeepsTheEarlierLogAndLeavesNoBrokenFile) {
+  ASSERT_TRUE(saveDownloadedLog(context()));
+  const std::string path = base_ + "/data/Logfiles/1234567890_20240305_1430.ardx";
+  std::ifstream in(path, std::ios::binary);
+  const std::string earlier{std::istreambuf_iterator<char>(in), {}};
+  data->sampleCount = 3000;  // about 66 KiB
+  for (std::uint32_t i = 0; i < data->sampleCount; ++i) std::memcpy(data->timeStamps[i].data(), "20240305143015", 14);
+  {
+    test_support::FileSizeLimit full(16 * 1024);
+    EXPECT_FALSE(saveDownloadedLog(context()));
+  }
+  EXPECT_EQ(host.dialogTexts.back(), kSaveFailed);
+  EXPECT_EQ(data->currentFilePath, path) << "still the file saved before";
+  std::ifstream again(path, std::ios::binary);
+  EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(again), {}) == earlier);
+  EXPECT_EQ(test_support::namesIn(base_ + "/data/Logfiles"), std::vector<std::string>{"1234567890_20240305_1430.ardx"});
 }
 
 TEST_F(LogSaving, FolderThatCannotBeMadeLeavesTheDataSetAlone) {

@@ -1,7 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <future>
 
 #include "logdata/log_file.h"
 #include "test_files.h"
@@ -106,21 +112,23 @@ TEST(ReadLogFile, LegacyLayoutIsDetected) {
   EXPECT_EQ(data.sampleValues[2][0], 24.5f);
 }
 
-TEST(ReadLogFile, LegacySerialOfFourEqualPairsIsTakenForTheCurrentLayout) {
-  // The serial number 0000000012 looks like four equal model-code words, so the file is read as the
-  // current layout: every later field shifts by eight bytes. Here that makes the sample table eight
-  // bytes short, which the reader reports; with eight more bytes the misread goes through.
+TEST(ReadLogFile, LegacySerialOfFourEqualPairsIsStillReadAsLegacy) {
+  // The serial number 0000000012 looks like four equal model-code words, so the current layout is
+  // tried first; read as that the file falls eight bytes short, and the legacy layout reads it whole.
   std::string bytes = readBytes(fixturePath("legacy_two_channels.ardx"));
   bytes.replace(41, 10, "0000000012");
   TempFolder temp;
   writeBytes(temp.file("legacy.ardx"), bytes);
-  writeBytes(temp.file("padded.ardx"), bytes + std::string(8, '\0'));
   LogDataSet data;
-  EXPECT_EQ(readLogFile(data, AppSettings{}, temp.file("legacy.ardx")).status, LogFileStatus::formatError);
-  ASSERT_TRUE(readLogFile(data, AppSettings{}, temp.file("padded.ardx")).ok());
-  EXPECT_EQ(data.modelCode, 0x3030);
-  EXPECT_EQ(serialNumberText(data), "12");
-  EXPECT_EQ(data.channelUnit[0], "%RH");
+  const LogFileResult result = readLogFile(data, AppSettings{}, temp.file("legacy.ardx"));
+  ASSERT_TRUE(result.ok()) << result.message;
+  const LogDataSet expected = readFixture("legacy_two_channels.ardx");
+  EXPECT_EQ(serialNumberText(data), "0000000012");
+  EXPECT_EQ(data.channelCount, expected.channelCount);
+  EXPECT_EQ(data.channelUnit, expected.channelUnit);
+  ASSERT_EQ(data.sampleCount, expected.sampleCount);
+  EXPECT_TRUE(data.timeStamps == expected.timeStamps);
+  EXPECT_TRUE(data.sampleValues == expected.sampleValues);
 }
 
 TEST(ReadLogFile, EmptySampleTableKeepsNamesAndTexts) {
@@ -154,6 +162,22 @@ TEST(ReadLogFile, ReloadKeepsTheUsersChannelSelectionOnlyWhenAsked) {
   data.keepChannelSelection = false;
   ASSERT_TRUE(readLogFile(data, AppSettings{}, fixturePath("named_model39.ardx")).ok());
   EXPECT_EQ(data.channelShown[1], 1);
+}
+
+// Layout 3 writes no statistics for a hidden channel: after a reload that keeps the selection, the
+// chart header still shows the values of the last pass in which the channel was shown.
+TEST(ReadLogFile, ReloadKeepsTheStatisticsOfHiddenChannels) {
+  LogDataSet data = readFixture("named_model39.ardx");
+  ASSERT_EQ(data.layoutMode, 3);
+  data.channelShown[1] = 0;
+  data.channelMax[1] = 99.5f;
+  data.channelMin[1] = -42.25f;
+  data.channelAvg[1] = 7.75f;
+  data.keepChannelSelection = true;
+  ASSERT_TRUE(readLogFile(data, AppSettings{}, fixturePath("named_model39.ardx")).ok());
+  EXPECT_EQ(data.channelMax[1], 99.5f);
+  EXPECT_EQ(data.channelMin[1], -42.25f);
+  EXPECT_EQ(data.channelAvg[1], 7.75f);
 }
 
 TEST(WriteLogFile, ReproducesFilesOfAnotherWriterByteForByte) {
@@ -239,13 +263,77 @@ TEST(ReadLogFile, BrokenFilesLeaveTheDataSetUntouched) {
 
 TEST(ReadLogFile, UnopenableFileIsReportedAndTheDataSetKept) {
   TempFolder temp;
-  for (const std::string& path : {temp.file("missing.ardx"), temp.folder()}) {
+  // A FIFO named like a log is refused at once: opening it must not wait for a writer.
+  ASSERT_EQ(::mkfifo(temp.file("fifo.ardx").c_str(), 0600), 0);
+  for (const std::string& path : {temp.file("missing.ardx"), temp.folder(), std::string("/dev/null"), temp.file("fifo.ardx")}) {
     LogDataSet data = readFixture("legacy_two_channels.ardx");
     const LogDataSet before = data;
-    const LogFileResult result = readLogFile(data, AppSettings{}, path);
+    auto reading = std::async(std::launch::async, [&] { return readLogFile(data, AppSettings{}, path); });
+    if (reading.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+      ADD_FAILURE() << "reading " << path << " blocks";
+      ::close(::open(path.c_str(), O_WRONLY | O_NONBLOCK));  // a writer lets the blocked open return
+    }
+    const LogFileResult result = reading.get();
     EXPECT_EQ(result.status, LogFileStatus::cannotOpen) << path;
     EXPECT_NE(result.message.find(path), std::string::npos);
     expectSameDataSet(data, before);
+  }
+}
+
+TEST(WriteLogFile, FailedWriteKeepsTheEarlierLog) {
+  TempFolder temp;
+  const std::string path = temp.file("1234567890_20240305_1430.ardx");
+  writeBytes(path, readBytes(fixturePath("th_dewpoint.ardx")));
+  const LogDataSet big = readFixture("demo_th.ardx");
+  LogFileResult result;
+  {
+    test_support::FileSizeLimit full(1024);  // the demo log is 3.8 KiB
+    result = writeLogFile(big, path);
+  }
+  EXPECT_EQ(result.status, LogFileStatus::cannotWrite);
+  EXPECT_NE(result.message.find(path), std::string::npos) << result.message;
+  EXPECT_TRUE(readBytes(path) == readBytes(fixturePath("th_dewpoint.ardx")));
+  EXPECT_EQ(test_support::namesIn(temp.folder()), std::vector<std::string>{"1234567890_20240305_1430.ardx"});
+}
+
+// An automatic save never replaces another log; the same log over itself is no change.
+TEST(SaveLogFileBeside, TakesTheFirstNameThatIsFreeOrHoldsTheSameLog) {
+  const LogDataSet log = readFixture("th_dewpoint.ardx");
+  const std::string same = encodeLogFile(log);
+  const std::string other = readBytes(fixturePath("named_model39.ardx"));
+  struct Case {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> existing;  // name, bytes ("" for a folder)
+    const char* name;
+    const char* savedAs;
+  };
+  const Case cases[] = {
+      {"free name", {}, "S_20240305_1430.ardx", "S_20240305_1430.ardx"},
+      {"the same log", {{"S_20240305_1430.ardx", same}}, "S_20240305_1430.ardx", "S_20240305_1430.ardx"},
+      {"another log", {{"S_20240305_1430.ardx", other}}, "S_20240305_1430.ardx", "S_20240305_1430_1.ardx"},
+      {"two others", {{"S_20240305_1430.ardx", other}, {"S_20240305_1430_1.ardx", same + "x"}},
+       "S_20240305_1430.ardx", "S_20240305_1430_2.ardx"},
+      {"same log numbered", {{"S_20240305_1430.ardx", other}, {"S_20240305_1430_1.ardx", same}},
+       "S_20240305_1430.ardx", "S_20240305_1430_1.ardx"},
+      {"a folder in the way", {{"S_20240305_1430.ardx", ""}}, "S_20240305_1430.ardx", "S_20240305_1430_1.ardx"},
+      {"converted log", {{"S_20240305_1430_C.ardx", other}}, "S_20240305_1430_C.ardx", "S_20240305_1430_1_C.ardx"},
+  };
+  for (const Case& c : cases) {
+    TempFolder temp;
+    for (const auto& [name, bytes] : c.existing) {
+      if (bytes.empty()) {
+        std::filesystem::create_directory(temp.file(name));
+      } else {
+        writeBytes(temp.file(name), bytes);
+      }
+    }
+    std::string savedPath;
+    ASSERT_TRUE(saveLogFileBeside(log, temp.file(c.name), savedPath).ok()) << c.what;
+    EXPECT_EQ(savedPath, temp.file(c.savedAs)) << c.what;
+    EXPECT_EQ(readBytes(savedPath), same) << c.what;
+    for (const auto& [name, bytes] : c.existing) {
+      if (!bytes.empty()) EXPECT_EQ(readBytes(temp.file(name)), bytes) << c.what << ": " << name;
+    }
   }
 }
 

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "logdata/log_folder.h"
+#include "logdata/text_codepage.h"
 #include "test_files.h"
 
 namespace ardeno {
@@ -26,7 +27,32 @@ TEST(LogFileNames, SerialNumberDateAndMinuteOfTheLastSample) {
 
 TEST(LogFileNames, NamesNeverLeaveTheLogFolder) {
   EXPECT_EQ(downloadFileName(logEndingAt("12345", "20240305143015")), "12345_20240305_1430.ardx");
-  EXPECT_EQ(downloadFileName(logEndingAt("../../etc/", "2024/3/5143015")), "..-..-etc-_2024-3-5_1430.ardx");
+  EXPECT_EQ(downloadFileName(logEndingAt("../../etc/", "2024/3/5143015")), "etc-_2024-3-5_1430.ardx");
+}
+
+// Names are valid UTF-8 (a listing that skips other names never loses a log), hold no control
+// characters, and do not start with '-' (an option to other programs) or '.' (a hidden file).
+TEST(LogFileNames, NamesAreSafeUtf8WhateverBytesTheLoggerSent) {
+  struct Case {
+    const char* serial;
+    const char* lastStamp;
+    TextCodePage page;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"K\xFChl\xE9-01", "20240305143015", TextCodePage::windows1252, "K\xC3\xBChl\xC3\xA9-01_20240305_1430.ardx"},
+      {"\xB1\xB1\xBE\xA9-7", "20240305143015", TextCodePage::gbk, "\xE5\x8C\x97\xE4\xBA\xAC-7_20240305_1430.ardx"},
+      {"AB\x81""CD", "20240305143015", TextCodePage::windows1252, "AB\xEF\xBF\xBD""CD_20240305_1430.ardx"},
+      {"ab\ncd\x1B[2J", "20240305143015", TextCodePage::windows1252, "abcd[2J_20240305_1430.ardx"},
+      {"-rf", "20240305143015", TextCodePage::windows1252, "rf_20240305_1430.ardx"},
+      {".hidden", "20240305143015", TextCodePage::windows1252, "hidden_20240305_1430.ardx"},
+      {"\x01\x02", "2024\x85\x31""305143015", TextCodePage::windows1252, "unnamed_2024\xE2\x80\xA6""130_5143.ardx"},
+  };
+  for (const Case& c : cases) {
+    setTextCodePage(c.page);
+    EXPECT_EQ(downloadFileName(logEndingAt(c.serial, c.lastStamp)), c.expected) << c.serial;
+  }
+  setTextCodePage(kDefaultTextCodePage);
 }
 
 TEST(LogFolder, PathsAndCreation) {

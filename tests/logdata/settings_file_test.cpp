@@ -80,6 +80,43 @@ TEST(SettingsFile, FolderFlagAndEndMark) {
   record[11] = 1;
   writeBytes(temp.file("ardeno.ini"), std::string(record.begin(), record.end()));
   EXPECT_EQ(loadSettings(temp.folder()).dataFolder, std::string(1012, 'a'));
+
+  // Without its end mark the folder text still ends at its first zero byte.
+  std::fill(record.begin() + 12, record.end(), 0);
+  std::copy_n("/srv/logs/", 10, record.begin() + 12);
+  writeBytes(temp.file("ardeno.ini"), std::string(record.begin(), record.end()));
+  EXPECT_EQ(loadSettings(temp.folder()).dataFolder, "/srv/logs/");
+}
+
+TEST(SettingsFile, FailedSaveKeepsTheEarlierFiles) {
+  TempFolder temp;
+  AppSettings settings = loadSettings(temp.folder());
+  settings.baudRate = 38400;
+  ASSERT_EQ(saveSettings(settings), "");
+  writeBytes(temp.file("config.ini"), "[Offset]\r\nShow=1\r\n; a long comment " + std::string(600, '-') + "\r\n");
+  const std::string earlierSettings = readBytes(temp.file("ardeno.ini"));
+  const std::string earlierProfile = readBytes(temp.file("config.ini"));
+  settings.baudRate = 9600;
+  settings.showOffset = 0;
+  {
+    test_support::FileSizeLimit full(512);  // the disk fills up half way through either file
+    EXPECT_NE(saveSettings(settings), "");
+    EXPECT_FALSE(saveShowOffset(settings));
+  }
+  EXPECT_EQ(readBytes(temp.file("ardeno.ini")), earlierSettings);
+  EXPECT_EQ(readBytes(temp.file("config.ini")), earlierProfile);
+  EXPECT_EQ(test_support::namesIn(temp.folder()), (std::vector<std::string>{"ardeno.ini", "config.ini"}));
+}
+
+TEST(ProfileFile, TextCodePageIsASiteSetting) {
+  TempFolder temp;
+  EXPECT_EQ(loadSettings(temp.folder()).textCodePage, TextCodePage::windows1252);
+  writeBytes(temp.file("config.ini"), "[Text]\r\nCodePage=GBK\r\n");
+  EXPECT_EQ(loadSettings(temp.folder()).textCodePage, TextCodePage::gbk);
+  EXPECT_EQ(textCodePage(), TextCodePage::gbk) << "the loaded setting is the one every conversion uses";
+  writeBytes(temp.file("config.ini"), "[Text]\r\nCodePage=EBCDIC\r\n");
+  EXPECT_EQ(loadSettings(temp.folder()).textCodePage, TextCodePage::windows1252);
+  EXPECT_EQ(textCodePage(), TextCodePage::windows1252);
 }
 
 TEST(SettingsFile, OverlongPathIsRefusedWithItsMessage) {

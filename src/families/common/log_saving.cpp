@@ -7,6 +7,10 @@ namespace ardeno {
 
 namespace {
 
+std::string fileNameOf(const std::string& path) {
+  return path.substr(path.find_last_of('/') + 1);
+}
+
 bool saveAs(SaveContext& c, const std::string& fileName, bool createFolder, const char* failure) {
   const std::string path = logFilePath(c.settings.dataFolder, fileName);
   if (createFolder) ensureLogFolder(c.settings.dataFolder);
@@ -14,14 +18,21 @@ bool saveAs(SaveContext& c, const std::string& fileName, bool createFolder, cons
   c.host.updateMessageDialog(c.progressText, false);
   // A file that was opened but not completely written counts as a failure too: reporting it as
   // saved would lose the download without a word.
-  if (!writeLogFile(c.data, path).ok()) {
+  std::string savedPath;
+  if (!saveLogFileBeside(c.data, path, savedPath).ok()) {
     c.progressText = failure;
     c.host.openMessageDialog(failure, true);
     return false;
   }
   // Only a written file names the data set: the title must never show a log that is not on disk.
-  c.data.currentFileName = fileName;
-  c.data.currentFilePath = path;
+  c.data.currentFileName = fileNameOf(savedPath);
+  if (savedPath != path) {
+    c.progressText = "Save the logs to " + c.data.currentFileName + "...";
+    c.host.updateMessageDialog(c.progressText, false);
+    c.host.showMessage(std::string(kSavedBeside) + fileName + "; this log is saved as " + c.data.currentFileName + ".",
+                       MessageIcon::Warning);
+  }
+  c.data.currentFilePath = savedPath;
   c.host.hideAllPanes();
   if (c.traceShown) c.host.showPane(kTracePane);
   c.host.showPane(kFileListPane);

@@ -4,12 +4,14 @@
 
 #include "shell/dialogs/comm_progress_dlg.h"
 #include "shell/dialogs/mode_dialogs.h"
+#include "logdata/text_codepage.h"
 #include "shell/frame/main_frame.h"
 
 namespace ardeno {
 
 QString fromCore(std::string_view text) {
-  return QString::fromLatin1(text.data(), qsizetype(text.size()));
+  const std::string utf8 = validUtf8(text);
+  return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
 }
 
 namespace {

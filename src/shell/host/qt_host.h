@@ -40,7 +40,8 @@ class QtHost : public Host {
   QPointer<CMsgDlg> messageDialog_;
 };
 
-// Core texts are single-byte strings; the shell shows them as Latin-1.
+// Messages of the core are UTF-8: program texts, paths, and logger texts converted from their code
+// page (codePageToUtf8) where they were put in.
 QString fromCore(std::string_view text);
 
 }  // namespace ardeno

@@ -1,0 +1,133 @@
+#include "logdata/atomic_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace ardeno {
+
+namespace {
+
+std::string folderOf(const std::string& path) {
+  const auto slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string nameOf(const std::string& path) {
+  const auto slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// A name of its own per attempt: several saves (and several programs) may write into one folder.
+std::string temporaryName(const std::string& path) {
+  static std::atomic<unsigned> counter{0};
+  return folderOf(path) + "/." + nameOf(path) + "." + std::to_string(::getpid()) + "." +
+         std::to_string(counter.fetch_add(1)) + ".tmp";
+}
+
+// The new file keeps the permissions of the one it replaces; otherwise the umask decides.
+void keepPermissionsOf(const std::string& path, int fd) {
+  struct stat earlier {};
+  if (::stat(path.c_str(), &earlier) == 0 && S_ISREG(earlier.st_mode)) ::fchmod(fd, earlier.st_mode & 07777);
+}
+
+// The rename is on the disk only once the folder itself is.
+void syncFolder(const std::string& path) {
+  const int fd = ::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+// rename() that never replaces: renameat2 where the file system has it, else a hard link (which
+// fails on an existing name too) and the removal of the temporary name.
+int renameWithoutReplacing(const std::string& from, const std::string& to) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS) return -1;
+  if (::link(from.c_str(), to.c_str()) != 0) return -1;
+  ::unlink(from.c_str());
+  return 0;
+}
+
+}  // namespace
+
+AtomicFile::AtomicFile(std::string path) : path_(std::move(path)) {
+  int fd = -1;
+  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+    temporaryPath_ = temporaryName(path_);
+    fd = ::open(temporaryPath_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && errno != EEXIST) break;
+  }
+  if (fd < 0) {
+    error_ = "Cannot create the file " + path_ + ": " + std::strerror(errno);
+    temporaryPath_.clear();
+    return;
+  }
+  keepPermissionsOf(path_, fd);
+  file_ = ::fdopen(fd, "wb");
+  if (file_ == nullptr) {
+    ::close(fd);
+    failWith("Cannot create the file ");
+  }
+}
+
+AtomicFile::~AtomicFile() {
+  discard();
+}
+
+void AtomicFile::failWith(const char* what) {
+  if (error_.empty()) error_ = what + path_ + ": " + std::strerror(errno);
+  discard();
+}
+
+void AtomicFile::discard() {
+  if (file_ != nullptr) std::fclose(file_);
+  file_ = nullptr;
+  if (!temporaryPath_.empty()) ::unlink(temporaryPath_.c_str());
+  temporaryPath_.clear();
+}
+
+bool AtomicFile::write(const void* bytes, std::size_t count) {
+  if (file_ == nullptr) return false;
+  if (std::fwrite(bytes, 1, count, file_) != count) failWith("Cannot write the file ");
+  return ok();
+}
+
+bool AtomicFile::commit(Existing existing) {
+  if (file_ == nullptr) return false;
+  if (std::fflush(file_) != 0 || ::fsync(::fileno(file_)) != 0) {
+    failWith("Cannot write the file ");
+    return false;
+  }
+  const int closed = std::fclose(file_);
+  file_ = nullptr;
+  if (closed != 0) {
+    failWith("Cannot write the file ");
+    return false;
+  }
+  const int renamed = existing == Existing::replace ? ::rename(temporaryPath_.c_str(), path_.c_str())
+                                                    : renameWithoutReplacing(temporaryPath_, path_);
+  if (renamed != 0) {
+    targetExisted_ = errno == EEXIST;
+    failWith("Cannot replace the file ");
+    return false;
+  }
+  temporaryPath_.clear();
+  syncFolder(path_);
+  return true;
+}
+
+std::string writeFileAtomically(const std::string& path, std::string_view bytes) {
+  AtomicFile file(path);
+  file.write(bytes);
+  file.commit();
+  return file.error();
+}
+
+}  // namespace ardeno

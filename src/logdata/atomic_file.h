@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+namespace ardeno {
+
+// Writes a file so that its name shows either the earlier file or the whole new one, never a
+// half-written mixture: the bytes go to a temporary file in the same folder (a hidden name that
+// no file list shows), are flushed to the disk, and the temporary file is renamed over the target
+// on commit(). A failure at any step (full disk, unwritable folder) is reported by ok()/error(),
+// the temporary file is removed and the earlier file stays as it was. An AtomicFile destroyed
+// without a successful commit() leaves nothing behind.
+class AtomicFile {
+ public:
+  explicit AtomicFile(std::string path);
+  ~AtomicFile();
+  AtomicFile(const AtomicFile&) = delete;
+  AtomicFile& operator=(const AtomicFile&) = delete;
+
+  // False from the first failure on; later writes and commit() then do nothing.
+  bool ok() const { return file_ != nullptr; }
+  // What failed, with the system's reason ("Cannot write the file /x/y.ardx: No space left on device").
+  const std::string& error() const { return error_; }
+
+  bool write(const void* bytes, std::size_t count);
+  bool write(std::string_view bytes) { return write(bytes.data(), bytes.size()); }
+
+  enum class Existing { replace, keep };
+
+  // Flushes to the disk and renames the temporary file into place; true only when the new file
+  // is complete under its name. With Existing::keep a file that already has the name stays, the
+  // commit fails and targetExisted() tells why.
+  bool commit(Existing existing = Existing::replace);
+  bool targetExisted() const { return targetExisted_; }
+
+ private:
+  void failWith(const char* what);
+  void discard();
+
+  std::string path_;
+  std::string temporaryPath_;
+  std::FILE* file_ = nullptr;
+  std::string error_;
+  bool targetExisted_ = false;
+};
+
+// The whole of `bytes` as the file at `path`, through AtomicFile. Empty on success, else the reason.
+std::string writeFileAtomically(const std::string& path, std::string_view bytes);
+
+}  // namespace ardeno
