@@ -15,14 +15,16 @@
 
 namespace {
 
+// The application is made in the static's initialiser, so the static is complete only after Qt's
+// own globals are and is destroyed before them at exit.
 void ensureGuiApplication() {
-  static std::unique_ptr<QGuiApplication> app;
-  if (QGuiApplication::instance() != nullptr) return;
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
   static int argc = 1;
   static char name[] = "chart_bench";
   static char* argv[] = {name, nullptr};
-  app = std::make_unique<QGuiApplication>(argc, argv);
+  static std::unique_ptr<QGuiApplication> app = [] {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    return std::make_unique<QGuiApplication>(argc, argv);
+  }();
 }
 
 // Slow daily swings with sensor noise, one sample every ten seconds, channels stacked apart.

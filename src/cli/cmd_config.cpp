@@ -15,6 +15,7 @@
 #include "families/common/pane_model.h"
 #include "families/setup_panes.h"
 #include "logdata/log_data_set.h"
+#include "logdata/text_codepage.h"
 
 namespace ardeno::cli {
 
@@ -23,6 +24,7 @@ namespace {
 // The management password unlocks offsets (and the serial number of types 2 and 3) as the System
 // dialog does. It is read from the environment so that it never shows in the process list.
 constexpr const char* kPasswordVariable = "ARDENO_MANAGEMENT_PASSWORD";
+constexpr std::size_t kLoggerNameBytes = 24;
 
 // Keys every logger type shares; each names the item that every setup pane gives the same id.
 // A key works on a logger whose pane shows that item.
@@ -127,7 +129,19 @@ int runWrite(std::vector<std::string>& args, AppSettings settings, const std::op
     const std::size_t equals = arg.find('=');
     if (equals == std::string::npos || equals == 0)
       return fail("config write: '" + arg + "' is not KEY=VALUE", 2);
-    edits.emplace_back(arg.substr(0, equals), arg.substr(equals + 1));
+    const std::string key = arg.substr(0, equals);
+    std::string value = arg.substr(equals + 1);
+    // The command line is UTF-8; the logger keeps its name as bytes of the site's code page.
+    if (key == "name") {
+      std::string refused;
+      auto name = utf8ToCodePage(value, kLoggerNameBytes, refused);
+      if (!name)
+        return fail("config write: the logger's code page (" + std::string(textCodePageName(textCodePage())) +
+                        ") cannot hold \"" + refused + "\" of the name",
+                    2);
+      value = std::move(*name);
+    }
+    edits.emplace_back(key, std::move(value));
   }
   if (edits.empty()) return fail("config write: nothing to change", 2);
   if (const char* password = std::getenv(kPasswordVariable)) settings.managementPassword = password;

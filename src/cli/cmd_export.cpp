@@ -81,12 +81,12 @@ ExportProgress progressLine(const std::string& path, std::uint32_t samples) {
 int runExport(const std::vector<std::string>& arguments) {
 #ifdef ARDENO_WITH_DISPLAY
   constexpr const char* kUsage =
-      "usage: export FILE.ardx [--csv OUT.csv [--excel-comma]] [--xlsx OUT.xlsx] [--xls OUT.xls] [--pdf "
+      "usage: export FILE.ardx [--csv OUT.csv [--excel-comma|--no-excel-comma]] [--xlsx OUT.xlsx] [--xls OUT.xls] [--pdf "
       "OUT.pdf] "
       "[--low L1,L2.. --high H1,H2..] [--bmp OUT.bmp] [--png OUT.png] [--size WxH]";
 #else
   constexpr const char* kUsage =
-      "usage: export FILE.ardx [--csv OUT.csv [--excel-comma]] [--xlsx OUT.xlsx] [--xls OUT.xls] [--pdf "
+      "usage: export FILE.ardx [--csv OUT.csv [--excel-comma|--no-excel-comma]] [--xlsx OUT.xlsx] [--xls OUT.xls] [--pdf "
       "OUT.pdf] "
       "[--low L1,L2.. --high H1,H2..]";
 #endif
@@ -94,7 +94,8 @@ int runExport(const std::vector<std::string>& arguments) {
   std::string error;
   auto settings = loadCliSettings(args, error);
   if (!settings) return fail(error, 2);
-  if (takeFlag(args, "--excel-comma")) settings->showExcelComma = settings->showExcelComma ? 0 : 1;
+  if (takeFlag(args, "--excel-comma")) settings->showExcelComma = 1;
+  if (takeFlag(args, "--no-excel-comma")) settings->showExcelComma = 0;
   const auto csvPath = takeOption(args, "--csv", error);
   if (!error.empty()) return fail(error, 2);
   std::vector<Request> requests;

@@ -23,7 +23,8 @@ int runPorts(const std::vector<std::string>& arguments) {
   const std::vector<PortEntry> ports = sysfs ? discoverPorts(*sysfs) : discoverPorts();
   if (json) {
     nlohmann::ordered_json out = nlohmann::ordered_json::array();
-    for (const PortEntry& port : ports) out.push_back({{"number", port.number}, {"path", jsonPath(port.path)}});
+    for (const PortEntry& port : ports)
+      out.push_back({{"number", port.number}, {"path", jsonPath(port.path)}});
     std::printf("%s\n", out.dump(2).c_str());
     return 0;
   }
@@ -31,7 +32,8 @@ int runPorts(const std::vector<std::string>& arguments) {
     std::fprintf(stderr, "%s\n", text::kNoDevices);
     return 1;
   }
-  for (const PortEntry& port : ports) std::printf("%-6s %s\n", portLabel(port).c_str(), terminalText(validUtf8(port.path)).c_str());
+  for (const PortEntry& port : ports)
+    std::printf("%-6s %s\n", portLabel(port).c_str(), terminalText(validUtf8(port.path)).c_str());
   return 0;
 }
 

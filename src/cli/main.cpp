@@ -31,7 +31,7 @@ const CliCommand kCommands[] = {
     {"db-write", "db-write FILE.ardx", ardeno::cli::runDbWrite},
     {"info", "info [--json] FILE.ardx", ardeno::cli::runInfo},
     {"export",
-     "export FILE.ardx [--csv OUT.csv [--excel-comma]] [--xlsx OUT.xlsx] [--xls OUT.xls] [--pdf OUT.pdf] "
+     "export FILE.ardx [--csv OUT.csv [--excel-comma|--no-excel-comma]] [--xlsx OUT.xlsx] [--xls OUT.xls] [--pdf OUT.pdf] "
      "[--low L1,L2.. --high H1,H2..] [--bmp OUT.bmp] [--png OUT.png] [--size WxH]",
      ardeno::cli::runExport},
     {"convert", "convert FILE.ardx", ardeno::cli::runConvert},

@@ -5,6 +5,7 @@
 #include <sys/eventfd.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -83,6 +84,13 @@ bool SerialTransport::open(const std::string& devicePath, int baud) {
   close();
   const int fd = ::open(devicePath.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return false;
+  // Only a character device (a serial port or a terminal) is a port: frames written into an
+  // ordinary file named by mistake would destroy it.
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISCHR(info.st_mode)) {
+    ::close(fd);
+    return false;
+  }
   // Exclusive, like the logger's port on any system: a second program must not talk in between.
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
     ::close(fd);

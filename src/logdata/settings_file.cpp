@@ -134,7 +134,8 @@ void decodeSettingsRecord(const SettingsRecord& record, AppSettings& settings) {
   if (record[kFolderFlagOffset] == 1) {
     // The folder text ends at its end mark, or at the first zero byte of a record that has none.
     const auto begin = record.begin() + kFolderOffset;
-    const auto end = std::find_if(begin, record.end(), [](std::uint8_t b) { return b == kFolderEndMark || b == 0; });
+    const auto end =
+        std::find_if(begin, record.end(), [](std::uint8_t b) { return b == kFolderEndMark || b == 0; });
     settings.dataFolder.assign(begin, end);
   }
 }
@@ -177,7 +178,8 @@ std::string saveSettings(const AppSettings& settings) {
   std::error_code error;
   std::filesystem::create_directories(settings.programFolder, error);
   const SettingsRecord record = encodeSettingsRecord(settings);
-  return writeFileAtomically(path, std::string_view(reinterpret_cast<const char*>(record.data()), record.size()));
+  return writeFileAtomically(path,
+                             std::string_view(reinterpret_cast<const char*>(record.data()), record.size()));
 }
 
 std::optional<std::string> readProfileValue(const std::string& path, const std::string& section,

@@ -42,23 +42,34 @@ TEST(CliExport, DewPointOptionDropsTheThirdColumn) {
             std::string::npos);
 }
 
-TEST(CliExport, ExcelCommaSwitchesTheStoredOption) {
-  TempFolder home;
-  const std::string out = home.file("legacy.csv");
+// --excel-comma switches the option on and --no-excel-comma off, whatever is stored.
+TEST(CliExport, ExcelCommaFlagsSetTheOptionWhateverIsStored) {
   const std::string file = fixturePath("legacy_two_channels.ardx");
-  // Channel 1 has no decimals: the plain form pads to width 3, the comma form does not.
-  ASSERT_EQ(runCli(home.folder(), {"export", file, "--csv", out}).status, 0);
-  EXPECT_NE(readBytes(out).find("1,2008-07-04,10:10:10,25.5, 60\r\n"), std::string::npos);
-  ASSERT_EQ(runCli(home.folder(), {"export", file, "--csv", out, "--excel-comma"}).status, 0);
-  EXPECT_NE(readBytes(out).find("1,2008-07-04,10:10:10,25.5,60\r\n"), std::string::npos);
-
-  AppSettings stored = loadSettings(home.folder());
-  stored.showExcelComma = 1;
-  ASSERT_EQ(saveSettings(stored), "");
-  ASSERT_EQ(runCli(home.folder(), {"export", file, "--csv", out}).status, 0);
-  EXPECT_NE(readBytes(out).find("25.5,60\r\n"), std::string::npos);
-  ASSERT_EQ(runCli(home.folder(), {"export", file, "--csv", out, "--excel-comma"}).status, 0);
-  EXPECT_NE(readBytes(out).find("25.5, 60\r\n"), std::string::npos);
+  struct Case {
+    int stored;
+    const char* flag;  // "" for none
+    const char* line;  // channel 1 has no decimals: the plain form pads to width 3, the comma form does not
+  };
+  const Case cases[] = {
+      {0, "", "1,2008-07-04,10:10:10,25.5, 60\r\n"},
+      {0, "--excel-comma", "1,2008-07-04,10:10:10,25.5,60\r\n"},
+      {0, "--no-excel-comma", "1,2008-07-04,10:10:10,25.5, 60\r\n"},
+      {1, "", "1,2008-07-04,10:10:10,25.5,60\r\n"},
+      {1, "--excel-comma", "1,2008-07-04,10:10:10,25.5,60\r\n"},
+      {1, "--no-excel-comma", "1,2008-07-04,10:10:10,25.5, 60\r\n"},
+  };
+  for (const Case& c : cases) {
+    TempFolder home;
+    AppSettings stored = loadSettings(home.folder());
+    stored.showExcelComma = c.stored;
+    ASSERT_EQ(saveSettings(stored), "");
+    const std::string out = home.file("legacy.csv");
+    std::vector<std::string> args = {"export", file, "--csv", out};
+    if (*c.flag) args.push_back(c.flag);
+    const auto run = runCli(home.folder(), args);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(readBytes(out).find(c.line), std::string::npos) << "stored " << c.stored << " " << c.flag;
+  }
 }
 
 // The workbook and the report of the same log, values outside the limits given on the command line

@@ -4,8 +4,10 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <sstream>
 
+#include "../logdata/test_files.h"
 #include "display/export/csv_export.h"
 
 namespace ardeno {
@@ -93,6 +95,37 @@ TEST(CsvExport, NamedChannelsInTheHeader) {
   EXPECT_NE(csvText(data, false).find("SN,DATE,TIME,Inside-oC,Outside-%RH\r\n"), std::string::npos);
   data.modelCode = 2;
   EXPECT_NE(csvText(data, false).find("SN,DATE,TIME,oC,%RH\r\n"), std::string::npos);
+
+  // Eight channels carry their names whatever the model code.
+  data.channelCount = 8;
+  for (std::size_t j = 0; j < 8; ++j) {
+    data.channelName[j] = "T" + std::to_string(j + 1);
+    data.channelUnit[j] = "oC";
+  }
+  EXPECT_NE(csvText(data, false).find("SN,DATE,TIME,T1-oC,T2-oC,T3-oC,T4-oC,T5-oC,T6-oC,T7-oC,T8-oC\r\n"),
+            std::string::npos);
+}
+
+// A log longer than one output block: every sample appears once, in order.
+TEST(CsvExport, LongLogHasEachSampleLineOnce) {
+  auto data = std::make_unique<LogDataSet>(twoChannelLog());
+  data->sampleCount = 5000;  // about 190 KiB of text
+  for (std::uint32_t i = 0; i < data->sampleCount; ++i) {
+    std::memcpy(data->timeStamps[i].data(), "20240305143015", kStampLength);
+    data->sampleValues[i] = {static_cast<float>(i % 50), 45.0f};
+  }
+  std::istringstream text(csvText(*data, false));
+  std::string line;
+  std::uint32_t lines = 0;
+  while (std::getline(text, line)) {
+    if (++lines <= 4) continue;
+    const std::uint32_t i = lines - 5;
+    char expected[64];
+    std::snprintf(expected, sizeof expected, "%u,2024-03-05,14:30:15,%.1f,45.0\r", i + 1,
+                  static_cast<double>(i % 50));
+    ASSERT_EQ(line, expected);
+  }
+  EXPECT_EQ(lines, data->sampleCount + 4);
 }
 
 TEST(CsvExport, EmptyLogWritesNothing) {
@@ -113,6 +146,26 @@ TEST(CsvExport, FileIsWrittenOrTheFailureReported) {
   const CsvResult failed = writeCsvFile("/nonexistent-folder/out.csv", twoChannelLog(), false);
   EXPECT_FALSE(failed.ok);
   EXPECT_EQ(failed.message, "Failed to save to excel file.");
+}
+
+// An export that fails part way (the disk fills up) keeps the earlier file and leaves no other.
+TEST(CsvExport, FailedExportKeepsTheEarlierFile) {
+  test_support::TempFolder folder;
+  const std::string path = folder.file("out.csv");
+  test_support::writeBytes(path, "earlier export");
+  auto data = std::make_unique<LogDataSet>(twoChannelLog());
+  data->sampleCount = 5000;
+  for (std::uint32_t i = 0; i < data->sampleCount; ++i)
+    std::memcpy(data->timeStamps[i].data(), "20240305143015", kStampLength);
+  CsvResult result;
+  {
+    test_support::FileSizeLimit full(8 * 1024);
+    result = writeCsvFile(path, *data, false);
+  }
+  EXPECT_FALSE(result.ok);
+  EXPECT_EQ(result.message, "Failed to save to excel file.");
+  EXPECT_EQ(test_support::readBytes(path), "earlier export");
+  EXPECT_EQ(test_support::namesIn(folder.folder()), std::vector<std::string>{"out.csv"});
 }
 
 }  // namespace

@@ -60,7 +60,6 @@ TEST_F(LogSaving, DownloadIsSavedUnderSerialAndLastSampleCreatingTheFolder) {
   ASSERT_TRUE(readLogFile(*back, settings, path).ok());
   EXPECT_EQ(back->sampleCount, 2u);
   EXPECT_FLOAT_EQ(back->sampleValues[1][1], 48.0f);
-
 }
 
 // Two downloads whose last samples share the minute: the second never replaces the first.
@@ -97,7 +96,8 @@ TEST_F(LogSaving, FailedSaveKeepsTheEarlierLogAndLeavesNoBrokenFile) {
   std::ifstream in(path, std::ios::binary);
   const std::string earlier{std::istreambuf_iterator<char>(in), {}};
   data->sampleCount = 3000;  // about 66 KiB
-  for (std::uint32_t i = 0; i < data->sampleCount; ++i) std::memcpy(data->timeStamps[i].data(), "20240305143015", 14);
+  for (std::uint32_t i = 0; i < data->sampleCount; ++i)
+    std::memcpy(data->timeStamps[i].data(), "20240305143015", 14);
   {
     test_support::FileSizeLimit full(16 * 1024);
     EXPECT_FALSE(saveDownloadedLog(context()));
@@ -106,7 +106,8 @@ TEST_F(LogSaving, FailedSaveKeepsTheEarlierLogAndLeavesNoBrokenFile) {
   EXPECT_EQ(data->currentFilePath, path) << "still the file saved before";
   std::ifstream again(path, std::ios::binary);
   EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(again), {}) == earlier);
-  EXPECT_EQ(test_support::namesIn(base_ + "/data/Logfiles"), std::vector<std::string>{"1234567890_20240305_1430.ardx"});
+  EXPECT_EQ(test_support::namesIn(base_ + "/data/Logfiles"),
+            std::vector<std::string>{"1234567890_20240305_1430.ardx"});
 }
 
 TEST_F(LogSaving, FolderThatCannotBeMadeLeavesTheDataSetAlone) {

@@ -2,7 +2,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <thread>
 
@@ -253,6 +258,25 @@ TEST(SerialTransportOpen, RefusesMissingDevicesAndSecondUsers) {
   transport.close();
   EXPECT_TRUE(other.open(logger.path(), 19200));
   other.close();
+}
+
+// A port is a character device. A regular file, a folder or a FIFO given as the port is refused
+// before anything is written into it.
+TEST(SerialTransportOpen, RefusesAnythingButACharacterDevice) {
+  char pattern[] = "/tmp/ardeno-port-XXXXXX";
+  const std::string folder = ::mkdtemp(pattern);
+  const std::string file = folder + "/notes.txt";
+  std::ofstream(file) << "precious";
+  ASSERT_EQ(::mkfifo((folder + "/fifo").c_str(), 0600), 0);
+  EventLoop loop;
+  SerialTransport transport(loop);
+  for (const std::string& path : {file, folder, folder + "/fifo"}) {
+    EXPECT_FALSE(transport.open(path, 19200)) << path;
+    EXPECT_FALSE(transport.isOpen()) << path;
+  }
+  std::ifstream in(file);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "precious");
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -63,7 +63,8 @@ TEST(AtomicFile, FailedWriteKeepsTheEarlierFileAndRemovesTheTemporaryOne) {
 
   writeBytes(folder.file("Logfiles"), "a file, not a folder");
   const std::string error = writeFileAtomically(folder.file("Logfiles/x.ardx"), "data");
-  EXPECT_NE(error.find("Cannot create the file " + folder.file("Logfiles/x.ardx")), std::string::npos) << error;
+  EXPECT_NE(error.find("Cannot create the file " + folder.file("Logfiles/x.ardx")), std::string::npos)
+      << error;
   EXPECT_EQ(readBytes(folder.file("Logfiles")), "a file, not a folder");
 }
 

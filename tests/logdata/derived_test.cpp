@@ -150,6 +150,17 @@ TEST(Statistics, CombinedTemperatureHumidityDewPoint) {
   EXPECT_FLOAT_EQ(data.channelAvg[1], 175.0f / 3);
 }
 
+// The temperature axis spans temperature and dew point: here the dew point alone reaches below 0.
+TEST(Statistics, CombinedTemperatureAxisReachesTheLowestDewPoint) {
+  LogDataSet data =
+      makeLog({kKindCelsius, kKindHumidity, kKindDewPoint}, {{2.0f, 45.0f, -0.5f}, {30.0f, 50.0f, 10.0f}});
+  computeStatistics(data, AppSettings{});
+  ASSERT_EQ(data.layoutMode, kLayoutCombined);
+  EXPECT_EQ(data.axisBottom, -50);
+  EXPECT_EQ(data.axisTop, 50);
+  EXPECT_EQ(data.axisStep, 20);
+}
+
 TEST(Statistics, DewPointOptionsDecideTheThirdChannel) {
   const std::vector<std::vector<float>> rows = {{21.5f, 45.0f, 9.2f}, {22.0f, 50.0f, 11.1f}};
   const std::vector<int> kinds = {kKindCelsius, kKindHumidity, kKindDewPoint};
@@ -170,6 +181,15 @@ TEST(Statistics, DewPointOptionsDecideTheThirdChannel) {
   computeStatistics(perChannel, separate);
   EXPECT_EQ(perChannel.channelCount, 3u);
   EXPECT_EQ(perChannel.layoutMode, kLayoutPerChannel);
+
+  // Only a log of exactly three channels has a dew-point channel in this sense.
+  for (const AppSettings& settings : {noDewPoint, AppSettings{}}) {
+    LogDataSet four = makeLog({kKindCelsius, kKindHumidity, kKindDewPoint, kKindHumidity},
+                              {{21.5f, 45.0f, 9.2f, 40.0f}, {22.0f, 50.0f, 11.1f, 41.0f}});
+    computeStatistics(four, settings);
+    EXPECT_EQ(four.channelCount, 4u);
+    EXPECT_EQ(four.layoutMode, kLayoutPerChannel);
+  }
 }
 
 TEST(Statistics, EmptyLogIsLeftAlone) {

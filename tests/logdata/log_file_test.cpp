@@ -265,7 +265,8 @@ TEST(ReadLogFile, UnopenableFileIsReportedAndTheDataSetKept) {
   TempFolder temp;
   // A FIFO named like a log is refused at once: opening it must not wait for a writer.
   ASSERT_EQ(::mkfifo(temp.file("fifo.ardx").c_str(), 0600), 0);
-  for (const std::string& path : {temp.file("missing.ardx"), temp.folder(), std::string("/dev/null"), temp.file("fifo.ardx")}) {
+  for (const std::string& path :
+       {temp.file("missing.ardx"), temp.folder(), std::string("/dev/null"), temp.file("fifo.ardx")}) {
     LogDataSet data = readFixture("legacy_two_channels.ardx");
     const LogDataSet before = data;
     auto reading = std::async(std::launch::async, [&] { return readLogFile(data, AppSettings{}, path); });
@@ -311,12 +312,22 @@ TEST(SaveLogFileBeside, TakesTheFirstNameThatIsFreeOrHoldsTheSameLog) {
       {"free name", {}, "S_20240305_1430.ardx", "S_20240305_1430.ardx"},
       {"the same log", {{"S_20240305_1430.ardx", same}}, "S_20240305_1430.ardx", "S_20240305_1430.ardx"},
       {"another log", {{"S_20240305_1430.ardx", other}}, "S_20240305_1430.ardx", "S_20240305_1430_1.ardx"},
-      {"two others", {{"S_20240305_1430.ardx", other}, {"S_20240305_1430_1.ardx", same + "x"}},
-       "S_20240305_1430.ardx", "S_20240305_1430_2.ardx"},
-      {"same log numbered", {{"S_20240305_1430.ardx", other}, {"S_20240305_1430_1.ardx", same}},
-       "S_20240305_1430.ardx", "S_20240305_1430_1.ardx"},
-      {"a folder in the way", {{"S_20240305_1430.ardx", ""}}, "S_20240305_1430.ardx", "S_20240305_1430_1.ardx"},
-      {"converted log", {{"S_20240305_1430_C.ardx", other}}, "S_20240305_1430_C.ardx", "S_20240305_1430_1_C.ardx"},
+      {"two others",
+       {{"S_20240305_1430.ardx", other}, {"S_20240305_1430_1.ardx", same + "x"}},
+       "S_20240305_1430.ardx",
+       "S_20240305_1430_2.ardx"},
+      {"same log numbered",
+       {{"S_20240305_1430.ardx", other}, {"S_20240305_1430_1.ardx", same}},
+       "S_20240305_1430.ardx",
+       "S_20240305_1430_1.ardx"},
+      {"a folder in the way",
+       {{"S_20240305_1430.ardx", ""}},
+       "S_20240305_1430.ardx",
+       "S_20240305_1430_1.ardx"},
+      {"converted log",
+       {{"S_20240305_1430_C.ardx", other}},
+       "S_20240305_1430_C.ardx",
+       "S_20240305_1430_1_C.ardx"},
   };
   for (const Case& c : cases) {
     TempFolder temp;

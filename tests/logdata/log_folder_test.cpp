@@ -40,13 +40,24 @@ TEST(LogFileNames, NamesAreSafeUtf8WhateverBytesTheLoggerSent) {
     const char* expected;
   };
   const Case cases[] = {
-      {"K\xFChl\xE9-01", "20240305143015", TextCodePage::windows1252, "K\xC3\xBChl\xC3\xA9-01_20240305_1430.ardx"},
-      {"\xB1\xB1\xBE\xA9-7", "20240305143015", TextCodePage::gbk, "\xE5\x8C\x97\xE4\xBA\xAC-7_20240305_1430.ardx"},
-      {"AB\x81""CD", "20240305143015", TextCodePage::windows1252, "AB\xEF\xBF\xBD""CD_20240305_1430.ardx"},
+      {"K\xFChl\xE9-01", "20240305143015", TextCodePage::windows1252,
+       "K\xC3\xBChl\xC3\xA9-01_20240305_1430.ardx"},
+      {"\xB1\xB1\xBE\xA9-7", "20240305143015", TextCodePage::gbk,
+       "\xE5\x8C\x97\xE4\xBA\xAC-7_20240305_1430.ardx"},
+      {"AB\x81"
+       "CD",
+       "20240305143015", TextCodePage::windows1252,
+       "AB\xEF\xBF\xBD"
+       "CD_20240305_1430.ardx"},
       {"ab\ncd\x1B[2J", "20240305143015", TextCodePage::windows1252, "abcd[2J_20240305_1430.ardx"},
       {"-rf", "20240305143015", TextCodePage::windows1252, "rf_20240305_1430.ardx"},
       {".hidden", "20240305143015", TextCodePage::windows1252, "hidden_20240305_1430.ardx"},
-      {"\x01\x02", "2024\x85\x31""305143015", TextCodePage::windows1252, "unnamed_2024\xE2\x80\xA6""130_5143.ardx"},
+      {"\x01\x02",
+       "2024\x85\x31"
+       "305143015",
+       TextCodePage::windows1252,
+       "unnamed_2024\xE2\x80\xA6"
+       "130_5143.ardx"},
   };
   for (const Case& c : cases) {
     setTextCodePage(c.page);

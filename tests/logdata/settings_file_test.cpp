@@ -93,7 +93,8 @@ TEST(SettingsFile, FailedSaveKeepsTheEarlierFiles) {
   AppSettings settings = loadSettings(temp.folder());
   settings.baudRate = 38400;
   ASSERT_EQ(saveSettings(settings), "");
-  writeBytes(temp.file("config.ini"), "[Offset]\r\nShow=1\r\n; a long comment " + std::string(600, '-') + "\r\n");
+  writeBytes(temp.file("config.ini"),
+             "[Offset]\r\nShow=1\r\n; a long comment " + std::string(600, '-') + "\r\n");
   const std::string earlierSettings = readBytes(temp.file("ardeno.ini"));
   const std::string earlierProfile = readBytes(temp.file("config.ini"));
   settings.baudRate = 9600;

@@ -16,12 +16,29 @@ TEST(TextCodePage, BytesOfEitherCodePageBecomeValidUtf8) {
   };
   const Case cases[] = {
       {"Cold room 2", kWindows1252, "Cold room 2"},
-      {"K\xFChlraum \xB0" "C", kWindows1252, "K\xC3\xBChlraum \xC2\xB0" "C"},  // Latin-1 range
-      {"\x80 \x85 \x99", kWindows1252, "\xE2\x82\xAC \xE2\x80\xA6 \xE2\x84\xA2"},    // euro, ellipsis, trade mark
-      {"A\x81" "B\x9D", kWindows1252, "A\xEF\xBF\xBD" "B\xEF\xBF\xBD"},            // undefined in the code page
-      {"\xC0\xE4\xBF\xE2" "1", kGbk, "\xE5\x86\xB7\xE5\xBA\x93" "1"},              // cold store
-      {"\xC0\xE4\xBF", kGbk, "\xE5\x86\xB7\xEF\xBF\xBD"},                          // cut inside a character
-      {"\xFF\xFF" "ok", kGbk, "\xEF\xBF\xBD\xEF\xBF\xBD" "ok"},
+      {"K\xFChlraum \xB0"
+       "C",
+       kWindows1252,
+       "K\xC3\xBChlraum \xC2\xB0"
+       "C"},  // Latin-1 range
+      {"\x80 \x85 \x99", kWindows1252,
+       "\xE2\x82\xAC \xE2\x80\xA6 \xE2\x84\xA2"},  // euro, ellipsis, trade mark
+      {"A\x81"
+       "B\x9D",
+       kWindows1252,
+       "A\xEF\xBF\xBD"
+       "B\xEF\xBF\xBD"},  // undefined in the code page
+      {"\xC0\xE4\xBF\xE2"
+       "1",
+       kGbk,
+       "\xE5\x86\xB7\xE5\xBA\x93"
+       "1"},                                               // cold store
+      {"\xC0\xE4\xBF", kGbk, "\xE5\x86\xB7\xEF\xBF\xBD"},  // cut inside a character
+      {"\xFF\xFF"
+       "ok",
+       kGbk,
+       "\xEF\xBF\xBD\xEF\xBF\xBD"
+       "ok"},
   };
   for (const Case& c : cases) EXPECT_EQ(codePageToUtf8(c.raw, c.page), c.utf8) << c.raw;
 }
@@ -48,7 +65,12 @@ TEST(TextCodePage, NamesGoBackIntoTheCodePageOrAreRefused) {
   };
   const Case cases[] = {
       {"K\xC3\xBChlraum", kWindows1252, 24, "K\xFChlraum", ""},
-      {"\xE2\x82\xAC" "5", kWindows1252, 24, "\x80" "5", ""},
+      {"\xE2\x82\xAC"
+       "5",
+       kWindows1252, 24,
+       "\x80"
+       "5",
+       ""},
       {"\xE5\x86\xB7", kWindows1252, 24, std::nullopt, "\xE5\x86\xB7"},  // not in Windows-1252
       {"\xE5\x86\xB7\xE5\xBA\x93", kGbk, 24, "\xC0\xE4\xBF\xE2", ""},
       {"\xF0\x9F\x98\x80", kGbk, 24, std::nullopt, "\xF0\x9F\x98\x80"},  // not in GBK either
@@ -81,7 +103,9 @@ TEST(TextCodePage, TerminalTextShowsControlCharactersInsteadOfSendingThem) {
       {"\x1B]0;owned\x07name", false, "\\x1B]0;owned\\x07name"},
       {"a\r\nb\tc\x7F", false, "a\\x0D\\x0Ab\\x09c\\x7F"},
       {"\r\nSuccess.\x1B[2J", true, "\r\nSuccess.\\x1B[2J"},
-      {"\xC2\x9B" "31m", false, "\\u009B31m"},                      // the one-character CSI
+      {"\xC2\x9B"
+       "31m",
+       false, "\\u009B31m"},  // the one-character CSI
       {"bad \xFF byte", false, "bad \xEF\xBF\xBD byte"},
   };
   for (const Case& c : cases) EXPECT_EQ(terminalText(c.utf8, c.keepLineBreaks), c.shown) << c.utf8;

@@ -15,7 +15,7 @@ inline constexpr const char* kCsvSaveFailed = "Failed to save to excel file.";
 void writeCsv(std::ostream& out, const LogDataSet& data, bool excelComma, char separator = ',');
 
 // Writes the CSV file; returns the message to show ("Save logs to <path> successfully!" or the
-// failure text).
+// failure text). An earlier file of that name is replaced only by a complete new one.
 struct CsvResult {
   bool ok = false;
   std::string message;

@@ -29,8 +29,9 @@ bool saveAs(SaveContext& c, const std::string& fileName, bool createFolder, cons
   if (savedPath != path) {
     c.progressText = "Save the logs to " + c.data.currentFileName + "...";
     c.host.updateMessageDialog(c.progressText, false);
-    c.host.showMessage(std::string(kSavedBeside) + fileName + "; this log is saved as " + c.data.currentFileName + ".",
-                       MessageIcon::Warning);
+    c.host.showMessage(
+        std::string(kSavedBeside) + fileName + "; this log is saved as " + c.data.currentFileName + ".",
+        MessageIcon::Warning);
   }
   c.data.currentFilePath = savedPath;
   c.host.hideAllPanes();

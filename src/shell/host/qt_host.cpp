@@ -2,9 +2,9 @@
 
 #include <QMessageBox>
 
+#include "logdata/text_codepage.h"
 #include "shell/dialogs/comm_progress_dlg.h"
 #include "shell/dialogs/mode_dialogs.h"
-#include "logdata/text_codepage.h"
 #include "shell/frame/main_frame.h"
 
 namespace ardeno {
