@@ -58,6 +58,14 @@ int renameWithoutReplacing(const std::string& from, const std::string& to) {
 }  // namespace
 
 AtomicFile::AtomicFile(std::string path) : path_(std::move(path)) {
+  // A rename would put a plain file in place of a device, a pipe or a folder of that name
+  // (/dev/full, /dev/stdout): only regular files are replaced.
+  struct stat target {};
+  if (::stat(path_.c_str(), &target) == 0 && !S_ISREG(target.st_mode)) {
+    error_ = "Cannot replace the file " + path_ + ": not a regular file";
+    targetExisted_ = true;
+    return;
+  }
   int fd = -1;
   for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
     temporaryPath_ = temporaryName(path_);

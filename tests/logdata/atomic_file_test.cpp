@@ -68,5 +68,24 @@ TEST(AtomicFile, FailedWriteKeepsTheEarlierFileAndRemovesTheTemporaryOne) {
   EXPECT_EQ(readBytes(folder.file("Logfiles")), "a file, not a folder");
 }
 
+// Run as root, a rename would replace the device node itself; such targets are refused untouched.
+TEST(AtomicFile, RefusesToReplaceWhatIsNotARegularFile) {
+  TempFolder folder;
+  ::mkdir(folder.file("folder").c_str(), 0755);
+  for (const std::string& path :
+       {std::string("/dev/full"), std::string("/dev/null"), folder.file("folder")}) {
+    SCOPED_TRACE(path);
+    struct stat before {};
+    ASSERT_EQ(::stat(path.c_str(), &before), 0);
+    const std::string error = writeFileAtomically(path, "data");
+    EXPECT_EQ(error, "Cannot replace the file " + path + ": not a regular file");
+    struct stat after {};
+    ASSERT_EQ(::stat(path.c_str(), &after), 0);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+  }
+  EXPECT_EQ(namesIn(folder.folder()), std::vector<std::string>{"folder"});
+}
+
 }  // namespace
 }  // namespace ardeno
