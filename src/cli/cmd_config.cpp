@@ -59,8 +59,7 @@ void printPane(const PaneModel& pane) {
     if (c.hidden) continue;
     std::printf("[%s]\n", shownText(c.caption).c_str());
     for (const PaneItem& i : c.items)
-      if (!i.hidden) std::printf("  %s: %s
-", shownText(i.caption).c_str(), shownText(i.value).c_str());
+      if (!i.hidden) std::printf("  %s: %s\n", shownText(i.caption).c_str(), shownText(i.value).c_str());
   }
 }
 
