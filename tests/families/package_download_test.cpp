@@ -260,7 +260,8 @@ TEST_F(PackageDownload, IncompleteDownloadsEndWithTheirOwnMessage) {
     EXPECT_EQ(successes(), 0);
     EXPECT_TRUE(savedFiles().empty());
     EXPECT_TRUE(holdsRecords(c.samples));
-    EXPECT_EQ(host.redraws.size(), 1u) << "the chart follows the samples in memory";
+    // With no reply nothing changed since the start drew the emptied log.
+    EXPECT_EQ(host.redraws.size(), c.blocks.empty() ? 0u : 1u) << "the chart follows the samples in memory";
   }
 }
 
