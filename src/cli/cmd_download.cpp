@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -33,24 +34,26 @@ int runDownload(const std::vector<std::string>& arguments) {
     session.controller().download();
   }
   const bool ended = waitForExchange(session, 600);
+  const bool lost = linkLost(session);
   session.controller().disconnect();
-  if (!ended) return fail("download: the logger did not finish within 10 minutes");
 
   const LogDataSet& data = session.data();
   const std::string result = lastShownText(session);
   // A log counts as downloaded once its file is written; the family sets the path only then.
-  if (!data.currentFilePath.empty()) {
+  if (!data.currentFilePath.empty() && std::filesystem::is_regular_file(data.currentFilePath)) {
     std::printf("saved: %s\nsamples: %u\n", data.currentFilePath.c_str(), data.sampleCount);
     if (session.link().downloadCut)
       return fail("download: the logger sent more than the download buffer holds");
     return 0;
   }
+  if (lost) return failLostLink("download");
+  if (!ended) return fail("download: the logger did not finish within 10 minutes");
   // An empty logger is an answer, not a failure.
   if (result == "No logs." || result == "No MANU logs." || result == "No logs were found.") {
     std::printf("samples: 0\n");
     return 0;
   }
-  return 1;
+  return fail("download: nothing was saved");
 }
 
 }  // namespace ardeno::cli

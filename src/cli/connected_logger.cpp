@@ -28,7 +28,7 @@ bool linkLost(LinkSession& session) {
 }
 
 int failLostLink(const std::string& command) {
-  return fail(command + ": the connection to the logger was lost");
+  return fail(command + ": the link to the logger was lost");
 }
 
 bool waitForExchange(LinkSession& session, int seconds) {

@@ -13,7 +13,7 @@ bool connectAndReadSetup(LinkSession& session);
 // The port failed (cable pulled, device gone) since the logger was identified.
 bool linkLost(LinkSession& session);
 
-// Prints "<command>: the connection to the logger was lost" and returns status 1.
+// Prints "<command>: the link to the logger was lost" and returns status 1.
 int failLostLink(const std::string& command);
 
 // Waits for the running exchange to end (no reply or download timer left), at most `seconds`.

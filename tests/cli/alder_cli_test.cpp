@@ -122,7 +122,7 @@ TEST(AlderCli, CommandsWhoseExchangeBreaksOffFail) {
       {"config read, logger gone at the read",
        {"--fault", "vanish", "--fault-from", "2"},
        {"config", "read"},
-       "the connection to the logger was lost"},
+       "the link to the logger was lost"},
       {"config read, answered by 17 bytes",
        {"--fault", "short", "--fault-from", "2"},
        {"config", "read", "--json"},
@@ -130,7 +130,7 @@ TEST(AlderCli, CommandsWhoseExchangeBreaksOffFail) {
       {"download, logger gone at the request",
        {"--fault", "vanish", "--fault-from", "3"},
        {"download"},
-       "download: the connection to the logger was lost"},
+       "download: the link to the logger was lost"},
       {"download, second package cut off",
        {"--set", "logs=60", "--set", "per-package=20", "--set", "cut-package=2"},
        {"download"},
@@ -138,11 +138,11 @@ TEST(AlderCli, CommandsWhoseExchangeBreaksOffFail) {
       {"delete, logger gone at the request",
        {"--fault", "vanish", "--fault-from", "3"},
        {"delete", "--yes"},
-       "delete: the connection to the logger was lost"},
+       "delete: the link to the logger was lost"},
       {"realtime, logger gone at the first reading",
        {"--fault", "vanish", "--fault-from", "3"},
        {"realtime", "--count", "3"},
-       "realtime: the connection to the logger was lost"},
+       "realtime: the link to the logger was lost"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -165,7 +165,7 @@ TEST(AlderCli, ReadingsThatCannotBeSavedFailTheRealtimeCommand) {
   SimProcess sim(simArgs(1, 4, {"sampling=1"}));
   TempFolder home;
   std::ofstream(home.folder() + "Logfiles") << "a file where the log folder should be";
-  const CliRun run = runCli(home.folder(), {"realtime", "--port", sim.path(), "--count", "1"});
+  const CliRun run = runCli(home.folder(), {"realtime", "--port", sim.path(), "--count", "1", "--save"});
   EXPECT_EQ(run.status, 1) << run.out << run.err;
   EXPECT_EQ(run.out.find("saved:"), std::string::npos) << run.out;
   EXPECT_NE(run.err.find("realtime: the readings could not be saved"), std::string::npos) << run.err;
