@@ -129,7 +129,8 @@ TEST_F(DataListTest, AppendModeAddsTheNewestSampleAsTheLastRowAndShowsIt) {
   LogDataSet& data = frame->data();
   data = makeLog(0, 2, {}, 2);
 
-  // What realtime sampling does: clear the list, then one row per reading.
+  // The pane on its own, as realtime sampling drives it: clear the list, then one row per reading
+  // (the frame's own realtime path is covered with the simulator).
   list->deleteAllRows();
   list->setAppendMode(true);
   char stamp[16];
@@ -139,7 +140,6 @@ TEST_F(DataListTest, AppendModeAddsTheNewestSampleAsTheLastRowAndShowsIt) {
     data.sampleValues[data.sampleCount] = {20.25f + static_cast<float>(i), -1.0f};
     ++data.sampleCount;
     list->fillDataList();
-    frame->redrawChart(ChartTitle::Realtime);
   }
   ASSERT_EQ(list->model()->rowCount(), 200);
   EXPECT_EQ(row(list, 0),
