@@ -46,8 +46,6 @@ void writeCsv(std::ostream& out, const LogDataSet& data, bool excelComma, char s
 }
 
 CsvResult writeCsvFile(const std::string& path, const LogDataSet& data, bool excelComma) {
-  // The stream's own state reports a write that failed (a full disk): writeFileReplacing checks it
-  // after closing, whereas a false from here would mean a stopped export.
   const std::string failed = writeFileReplacing(path, [&](std::ostream& out) {
     writeCsv(out, data, excelComma);
     return true;

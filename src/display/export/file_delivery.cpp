@@ -3,9 +3,11 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <sstream>
+
+#include "logdata/atomic_file.h"
 
 namespace ardeno {
 
@@ -19,20 +21,11 @@ std::string writeFileReplacing(const std::string& path, const std::function<bool
     out.flush();
     return written && out ? std::string() : "cannot write " + path;
   }
-  const std::string temporary = path + ".part";
-  std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-  if (!out) return "cannot create " + temporary + ": " + std::strerror(errno);
-  const bool written = write(out);
-  out.close();
-  if (!written || !out) {
-    std::remove(temporary.c_str());
-    return written ? "cannot write " + path : std::string();
-  }
-  if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-    std::remove(temporary.c_str());
-    return "cannot replace " + path + ": " + std::strerror(errno);
-  }
-  return {};
+  // An export is a few megabytes at most: it is made in memory and handed to the atomic write,
+  // which keeps the earlier file until the new one is on the disk.
+  std::ostringstream content;
+  if (!write(content) || !content) return "cannot write " + path;
+  return writeFileAtomically(path, content.view());
 }
 
 std::string deliverFile(const std::string& made, const std::string& path) {

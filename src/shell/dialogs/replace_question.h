@@ -12,4 +12,8 @@ inline constexpr const char* kReplaceQuestionName = "replaceQuestion";
 // existing file; true when the file may be written.
 bool mayReplace(QWidget* parent, const QString& chosenName, const QString& finalPath);
 
+// Asks before `path` replaces an existing file (for dialogs that do not ask themselves); true when
+// the file may be written.
+bool askBeforeReplacing(QWidget* parent, const QString& path);
+
 }  // namespace ardeno

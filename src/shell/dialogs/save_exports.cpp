@@ -1,5 +1,7 @@
 #include "shell/dialogs/save_exports.h"
 
+#include "shell/dialogs/replace_question.h"
+
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -36,16 +38,6 @@ std::pair<std::string, int> askFileName(QWidget* parent, const QString& title, c
           static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1};
 }
 
-bool mayReplace(QWidget* parent, const std::string& path) {
-  if (!QFileInfo::exists(shown(path))) return true;
-  QMessageBox question(QMessageBox::Warning, "Ardeno",
-                       QString("%1 already exists.\nDo you want to replace it?").arg(shown(path)),
-                       QMessageBox::Yes | QMessageBox::No, parent);
-  question.setObjectName("replaceQuestion");
-  question.setDefaultButton(QMessageBox::No);
-  return question.exec() == QMessageBox::Yes;
-}
-
 void showOutcome(QWidget* parent, const ExportResult& result) {
   QMessageBox box(result.ok ? QMessageBox::Information : QMessageBox::Critical, "Ardeno",
                   shown(result.message).trimmed(), QMessageBox::Ok, parent);
@@ -69,7 +61,7 @@ void saveToExcel(QWidget* parent, const LogDataSet& data, const AppSettings& set
   const auto [chosen, filter] = askFileName(parent, "Save To Excel", kExcelFilters);
   if (chosen.empty()) return;
   const ExcelFileChoice choice = chooseExcelFile(chosen, filter);
-  if (choice.refused || !mayReplace(parent, choice.path)) return;
+  if (choice.refused || !askBeforeReplacing(parent, shown(choice.path))) return;
   if (choice.format != ExcelFormat::Csv) {
     runWorker(parent, choice.path, data, limitsOf);
     return;
@@ -87,7 +79,7 @@ void saveToPdf(QWidget* parent, const LogDataSet& data, const LimitsOfChannel& l
   const std::string chosen = askFileName(parent, "Save To PDF", kPdfFilters).first;
   if (chosen.empty()) return;
   const std::string path = pdfFileName(chosen);
-  if (mayReplace(parent, path)) runWorker(parent, path, data, limitsOf);
+  if (askBeforeReplacing(parent, shown(path))) runWorker(parent, path, data, limitsOf);
 }
 
 }  // namespace ardeno
