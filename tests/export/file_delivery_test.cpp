@@ -22,7 +22,10 @@ TEST(FileDelivery, ACopyThatDoesNotReachTheDiskIsAFailure) {
     EXPECT_NE(deliverFile(made, path), "");
   }
   EXPECT_NE(
-      writeFileReplacing(path, [](std::ostream& out) { return static_cast<bool>(out << "half"), false; }),
+      writeFileReplacing(path, [](std::ostream& out) {
+        out << "half";
+        return false;
+      }),
       "");
   EXPECT_EQ(test_support::readBytes(path), "earlier workbook");
   EXPECT_EQ(test_support::namesIn(folder.folder()), (std::vector<std::string>{"made.xlsx", "out.xlsx"}));

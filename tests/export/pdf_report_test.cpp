@@ -174,7 +174,8 @@ TEST(PdfReport, OutOfLimitValuesAreRed) {
   const std::pair<const char*, bool> expected[] = {{"12.5", false}, {"40.0", false}, {"-7.5", true},
                                                    {"80.0", false}, {"31.5", true},  {"85.5", true}};
   for (const auto& [text, red] : expected) {
-    const auto word = std::find_if(words.begin(), words.end(), [&](const Word& w) { return w.text == text; });
+    const std::string wanted = text;
+    const auto word = std::find_if(words.begin(), words.end(), [&](const Word& w) { return w.text == wanted; });
     ASSERT_NE(word, words.end()) << text;
     EXPECT_EQ(image.hasRed(*word), red) << text;
     EXPECT_EQ(image.hasDark(*word), !red) << text;
