@@ -41,6 +41,21 @@ RecordFormat downloadRecordFormat(int modelCode, bool showDewPoint) {
   }
 }
 
+RecordFormat wideRecordFormat(int modelCode) {
+  switch (modelCode) {
+    case 57:
+    case 98:
+      return {RecordLayout::FourInt32TenThousandths, 20};
+    case 64:
+    case 65:
+    case 66:
+    case 128:
+      return {RecordLayout::ThreeInt32TenThousandths, 20};
+    default:
+      return {RecordLayout::StampOnly, 4};
+  }
+}
+
 RecordFormat manualRecordFormat(int modelCode, bool showDewPoint) {
   switch (modelCode) {
     case 2:
@@ -63,6 +78,11 @@ void decodeRecordValues(RecordLayout layout, std::span<const std::uint8_t> r, co
       for (int i = 0; i < 4; ++i) row[i] = scaled(readI32(r, 4 + 4 * i), divisor);
       break;
     }
+    case RecordLayout::ThreeInt32TenThousandths:
+      for (int i = 0; i < 3; ++i) row[i] = scaled(readI32(r, 4 + 4 * i), 10000.0f);
+      break;
+    case RecordLayout::StampOnly:
+      break;
     case RecordLayout::EightInt16:
       for (int i = 0; i < 8; ++i) row[i] = scaled(readI16(r, 4 + 2 * i), 10.0f);
       break;
@@ -134,13 +154,11 @@ Step decodePackage(std::span<const std::uint8_t> buffer, std::size_t& offset, Re
   return Step::Next;
 }
 
-}  // namespace
-
-std::size_t decodePackets(std::span<const std::uint8_t> buffer, RecordFormat format, LogDataSet& data,
-                          PackageProgress& progress) {
+std::size_t decodeAll(std::span<const std::uint8_t> buffer, RecordFormat format, bool correctStamps,
+                      LogDataSet& data, PackageProgress& progress) {
   std::size_t offset = 0;
   while (offset < buffer.size()) {
-    switch (decodePackage(buffer, offset, format, false, data, progress)) {
+    switch (decodePackage(buffer, offset, format, correctStamps, data, progress)) {
       case Step::Next:
         break;
       case Step::Incomplete:
@@ -150,6 +168,18 @@ std::size_t decodePackets(std::span<const std::uint8_t> buffer, RecordFormat for
     }
   }
   return offset;
+}
+
+}  // namespace
+
+std::size_t decodePackets(std::span<const std::uint8_t> buffer, RecordFormat format, LogDataSet& data,
+                          PackageProgress& progress) {
+  return decodeAll(buffer, format, false, data, progress);
+}
+
+std::size_t decodeWidePackets(std::span<const std::uint8_t> buffer, int modelCode, LogDataSet& data,
+                              PackageProgress& progress) {
+  return decodeAll(buffer, wideRecordFormat(modelCode), true, data, progress);
 }
 
 void decodeManualPackage(std::span<const std::uint8_t> buffer, RecordFormat format, LogDataSet& data,

@@ -10,13 +10,15 @@ namespace ardeno {
 // How the values of one download record are laid out after its 4-byte time stamp. Each model code
 // maps to one layout; the layouts differ in integer widths, positions and scale.
 enum class RecordLayout {
-  FourInt32Hundredths,      // values 1..4: 32-bit at 4, 8, 12, 16, / 100
-  FourInt32TenThousandths,  // values 1..4: 32-bit at 4, 8, 12, 16, / 10000
-  EightInt16,               // values 1..8: 16-bit at 4, 6, ..., 18, / 10
-  TwoInt16,                 // values 1, 2: 16-bit at 4 and 8, / 10
-  FourInt16,                // values 1..4: 16-bit at 4, 8, 10, 12, / 10
-  Int32ThreeInt16,          // value 1: 32-bit at 4; values 2..4: 16-bit at 8, 10, 12; / 10
-  Int32ThreeInt16DewPoint,  // as above with a dew point after each temperature/humidity pair
+  FourInt32Hundredths,       // values 1..4: 32-bit at 4, 8, 12, 16, / 100
+  FourInt32TenThousandths,   // values 1..4: 32-bit at 4, 8, 12, 16, / 10000
+  ThreeInt32TenThousandths,  // values 1..3: 32-bit at 4, 8, 12, / 10000
+  StampOnly,                 // a time stamp and no values
+  EightInt16,                // values 1..8: 16-bit at 4, 6, ..., 18, / 10
+  TwoInt16,                  // values 1, 2: 16-bit at 4 and 8, / 10
+  FourInt16,                 // values 1..4: 16-bit at 4, 8, 10, 12, / 10
+  Int32ThreeInt16,           // value 1: 32-bit at 4; values 2..4: 16-bit at 8, 10, 12; / 10
+  Int32ThreeInt16DewPoint,   // as above with a dew point after each temperature/humidity pair
 };
 
 struct RecordFormat {
@@ -49,6 +51,15 @@ struct PackageProgress {
 // unread, so that the caller can complete it with the next block.
 std::size_t decodePackets(std::span<const std::uint8_t> buffer, RecordFormat format, LogDataSet& data,
                           PackageProgress& progress);
+
+// Wide packages (types 19 and 21) are laid out like the numbered packages above; their records
+// depend on the model code: four or three 32-bit values in ten-thousandths, or a bare time stamp.
+RecordFormat wideRecordFormat(int modelCode);
+
+// decodePackets for wide packages. Their time stamps are corrected for an unset clock like those
+// of a manual package.
+std::size_t decodeWidePackets(std::span<const std::uint8_t> buffer, int modelCode, LogDataSet& data,
+                              PackageProgress& progress);
 
 // One manual package at the start of the buffer, with 15-byte records whose time stamps are
 // corrected for an unset clock. An incomplete package is not read.

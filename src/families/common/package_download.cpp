@@ -80,19 +80,33 @@ void takePackages(LinkController& c, std::size_t count, std::size_t recordLength
   pending.clear();
 }
 
-void onNumberedPackage(LinkController& c, std::span<const std::uint8_t> package) {
-  LinkState& link = c.link();
-  PackageProgress progress = packageProgress(link);
-  decodePackets(package, downloadRecordFormat(link.modelCode, c.settings().showDewPoint != 0), c.data(),
-                progress);
-  storePackageProgress(link, progress);
+namespace {
 
+void showPackageProgress(LinkController& c, const PackageProgress& progress) {
+  LinkState& link = c.link();
+  storePackageProgress(link, progress);
   char text[96];
   std::snprintf(text, sizeof text, "\r\nDownloading %d packages, total %d packages...", link.packageCounter,
                 link.packageTotal);
   link.progressText = text;
   c.host().updateMessageDialog(link.progressText, false);
   if (link.packageTotal > 0 && link.packageCounter == link.packageTotal) finishDownload(c);
+}
+
+}  // namespace
+
+void onNumberedPackage(LinkController& c, std::span<const std::uint8_t> package) {
+  const LinkState& link = c.link();
+  PackageProgress progress = packageProgress(link);
+  decodePackets(package, downloadRecordFormat(link.modelCode, c.settings().showDewPoint != 0), c.data(),
+                progress);
+  showPackageProgress(c, progress);
+}
+
+void onWidePackage(LinkController& c, std::span<const std::uint8_t> package) {
+  PackageProgress progress = packageProgress(c.link());
+  decodeWidePackets(package, c.link().modelCode, c.data(), progress);
+  showPackageProgress(c, progress);
 }
 
 void finishDownload(LinkController& c) {

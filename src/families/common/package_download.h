@@ -45,6 +45,8 @@ void takePackages(LinkController& link, std::size_t count, std::size_t recordLen
 // One numbered package of an automatic download: decodes it, shows the progress, and finishes the
 // download once the logger's total is known and its last package has arrived.
 void onNumberedPackage(LinkController& link, std::span<const std::uint8_t> package);
+// The same for a wide package (types 19 and 21, records by model code, see decodeWidePackets).
+void onWidePackage(LinkController& link, std::span<const std::uint8_t> package);
 
 // Ends a download whose packages have all arrived: statistics, the save into the log folder, the
 // file list, "\r\nSuccess." in the message dialog and the chart. A download without samples saves
