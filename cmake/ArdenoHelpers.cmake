@@ -16,7 +16,13 @@ function(ardeno_test_suite name dir)
   target_compile_definitions(${name} PRIVATE
     ARDENO_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data"
     ARDENO_BIN_DIR="${CMAKE_BINARY_DIR}")
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+  # The sanitizers make the tests that round-trip whole workbooks and logs several times slower.
+  if(ARDENO_SANITIZE)
+    set(timeout 600)
+  else()
+    set(timeout 120)
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT ${timeout})
 endfunction()
 
 # A library made of every .cpp file in its folder. While a folder has no sources yet the library is
