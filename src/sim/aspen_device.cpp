@@ -34,6 +34,10 @@ std::string applyAspenSettings(const std::map<std::string, std::string>& setting
         o.offset = static_cast<float>(settingNumber(key, value, -1000, 1000)) / 10.0f;
       } else if (key == "logs") {
         o.logs = settingNumber(key, value, 0, 1000000);
+      } else if (key == "piece") {
+        o.pieceSize = settingNumber(key, value, 1, 1 << 24);
+      } else if (key == "pause") {
+        o.pauseMs = settingNumber(key, value, 0, 10000);
       } else if (key == "ack-status") {
         o.ackStatus = static_cast<std::uint8_t>(settingNumber(key, value, 0, 255));
       } else if (key == "per-package") {
@@ -72,6 +76,10 @@ std::vector<StoredSample> aspenStoredSamples(const AspenOptions& o) {
 AspenDevice::AspenDevice(DeviceOptions device, AspenOptions aspen)
     : DeviceModel(std::move(device)), aspen_(std::move(aspen)) {}
 
+std::vector<std::vector<std::uint8_t>> AspenDevice::takeFollowUps() {
+  return std::exchange(followUps_, {});
+}
+
 std::vector<std::uint8_t> AspenDevice::answerCommand(std::span<const std::uint8_t> r) {
   switch (r[kCommandOffset]) {
     case cmd::kReadConfig:
@@ -85,8 +93,12 @@ std::vector<std::uint8_t> AspenDevice::answerCommand(std::span<const std::uint8_
         aspen_.offset = static_cast<float>(get16(r, 44)) / 10.0f;
       }
       return acknowledgement(replyCodeOf(cmd::kWriteConfig));
-    case cmd::kDownload:
-      return downloadStream();
+    case cmd::kDownload: {
+      auto pieces = splitStream(downloadStream(), static_cast<std::size_t>(aspen_.pieceSize));
+      if (pieces.empty()) return {};
+      followUps_.assign(pieces.begin() + 1, pieces.end());
+      return pieces.front();
+    }
     case cmd::kDelete:
       if (aspen_.ackStatus == 1) aspen_.logs = 0;
       return acknowledgement(replyCodeOf(cmd::kDelete));

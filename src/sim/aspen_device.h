@@ -19,6 +19,8 @@ struct AspenOptions {
   int loggingInterval = 600;                 // (logging)
   float offset = 0.0f;                       // (offset1) in tenths on the command line
   int logs = 300;                            // (logs) stored records, dark ones included
+  int pieceSize = 700;                       // (piece) the stream is sent in pieces of this many bytes
+  int pauseMs = 150;                         // (pause) silence between two pieces; 0 sends them in one burst
   std::uint8_t ackStatus = 1;                // (ack-status)
   int perPackage = 100;                      // (per-package)
   std::string firstTime = "20260228180000";  // (first) time of the first record, YYYYMMDDhhmmss
@@ -37,6 +39,9 @@ class AspenDevice : public DeviceModel {
  public:
   AspenDevice(DeviceOptions device, AspenOptions aspen);
 
+  std::vector<std::vector<std::uint8_t>> takeFollowUps() override;
+  int followUpPauseMs() const override { return aspen_.pauseMs; }
+
   const AspenOptions& aspen() const { return aspen_; }
   std::vector<std::uint8_t> downloadStream() const;
 
@@ -48,6 +53,7 @@ class AspenDevice : public DeviceModel {
   std::vector<std::uint8_t> acknowledgement(std::uint8_t code) const;
 
   AspenOptions aspen_;
+  std::vector<std::vector<std::uint8_t>> followUps_;
 };
 
 std::unique_ptr<DeviceModel> makeAspenDevice(const DeviceOptions& options);

@@ -72,6 +72,10 @@ std::string applyMapleSettings(const std::map<std::string, std::string>& setting
         o.startValue = settingNumber(key, value, 0, 2147483647);
       } else if (key == "logs") {
         o.logs = settingNumber(key, value, 0, 1000000);
+      } else if (key == "piece") {
+        o.pieceSize = settingNumber(key, value, 1, 1 << 24);
+      } else if (key == "pause") {
+        o.pauseMs = settingNumber(key, value, 0, 10000);
       } else if (key == "ack-status") {
         o.ackStatus = static_cast<std::uint8_t>(settingNumber(key, value, 0, 255));
       } else if (key == "stream") {
@@ -158,8 +162,12 @@ std::vector<std::uint8_t> MapleDevice::answerCommand(std::span<const std::uint8_
     case cmd::kWriteConfig:
       if (!applyWrite(request)) return {};
       return acknowledgement(replyCodeOf(cmd::kWriteConfig));
-    case cmd::kDownload:
-      return downloadStream();
+    case cmd::kDownload: {
+      auto pieces = splitStream(downloadStream(), static_cast<std::size_t>(maple_.pieceSize));
+      if (pieces.empty()) return {};
+      followUps_.assign(pieces.begin() + 1, pieces.end());
+      return pieces.front();
+    }
     case cmd::kDelete:
       if (maple_.ackStatus == 1) maple_.logs = 0;
       return acknowledgement(replyCodeOf(cmd::kDelete));

@@ -28,6 +28,8 @@ struct MapleOptions {
   int startMode = 0;            // (start-mode)
   std::int32_t startValue = 0;  // (start-value)
   int logs = 300;               // (logs) stored records
+  int pieceSize = 700;          // (piece) the stream is sent in pieces of this many bytes
+  int pauseMs = 150;            // (pause) silence between two pieces; 0 sends them in one burst
   std::uint8_t ackStatus = 1;   // (ack-status) status of every acknowledgement
   std::string stream;    // (stream) "package" or "segment"; empty: package on type 5, segment on type 6
   int perPackage = 100;  // (per-package) records per package of the package stream
@@ -64,6 +66,7 @@ class MapleDevice : public DeviceModel {
   MapleDevice(DeviceOptions device, MapleOptions maple);
 
   std::vector<std::vector<std::uint8_t>> takeFollowUps() override;
+  int followUpPauseMs() const override { return maple_.pauseMs; }
 
   const MapleOptions& maple() const { return maple_; }
   // The stream one download request is answered with.

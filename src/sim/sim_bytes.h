@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <ctime>
@@ -41,6 +42,16 @@ inline std::int32_t get16(std::span<const std::uint8_t> b, std::size_t i) {
 inline std::int32_t get32(std::span<const std::uint8_t> b, std::size_t i) {
   return static_cast<std::int32_t>(b[i] | b[i + 1] << 8 | b[i + 2] << 16 |
                                    static_cast<std::uint32_t>(b[i + 3]) << 24);
+}
+
+// A stream cut into the pieces a logger sends one after the other.
+inline std::vector<std::vector<std::uint8_t>> splitStream(const std::vector<std::uint8_t>& stream,
+                                                          std::size_t pieceSize) {
+  std::vector<std::vector<std::uint8_t>> pieces;
+  for (std::size_t at = 0; at < stream.size(); at += pieceSize)
+    pieces.emplace_back(stream.begin() + static_cast<long>(at),
+                        stream.begin() + static_cast<long>(std::min(stream.size(), at + pieceSize)));
+  return pieces;
 }
 
 // The loggers' packed time: second, minute, hour, day, month and year after 2000 in one word.

@@ -181,5 +181,27 @@ TEST(AspenLink, ReadWriteAndReadBack) {
   EXPECT_EQ(s.config.loggingInterval, 300u);
 }
 
+TEST(MapleLink, ClockAndDelete) {
+  sim::MapleOptions logger;
+  MapleSession s(loggerOf(6, 32), logger);
+  s.link.traceEnabled = true;
+  ASSERT_TRUE(s.connect());
+  s.controller->setClock();
+  ASSERT_TRUE(s.settle());
+  EXPECT_EQ(s.lastDialog(), "Succeeded to setup logger time.");
+  EXPECT_EQ(s.link.outcome, ExchangeOutcome::Succeeded);
+  ASSERT_EQ(sentFrames(s.host, 0x5B).size(), 1u);
+  EXPECT_EQ(sentFrames(s.host, 0x5B)[0].size(), 28u);
+
+  s.host.yesNoAnswer = true;
+  s.controller->deleteLogs();
+  ASSERT_TRUE(s.settle());
+  EXPECT_EQ(s.host.questions.back(), "Do you want to Delete all logs from memory?");
+  EXPECT_EQ(s.lastDialog(), "Succeeded to delete old logs.");
+  s.controller->readConfiguration();
+  ASSERT_TRUE(s.settle());
+  EXPECT_EQ(s.config.storedLogs, 0);
+}
+
 }  // namespace
 }  // namespace ardeno

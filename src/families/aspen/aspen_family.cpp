@@ -4,6 +4,8 @@
 
 #include "families/aspen/aspen_pane.h"
 #include "families/aspen/aspen_records.h"
+#include "families/common/stream_download.h"
+#include "families/common/stream_requests.h"
 #include "families/maple/maple_family.h"
 #include "families/maple/maple_texts.h"
 #include "link/frame_codec.h"
@@ -22,15 +24,18 @@ void onConfiguration(LinkController& c, std::size_t count) {
   link.expectedReply = 0;
   if (!aspen::parseConfiguration(std::span<const std::uint8_t>(link.rxBuffer.data(), count), c.config(),
                                  c.config().identity)) {
+    link.outcome = ExchangeOutcome::Failed;
     c.host().openMessageDialog(text::kConfigLengthError, true);
     return;
   }
+  link.outcome = ExchangeOutcome::Succeeded;
   c.host().reloadPane(kAspenPaneId);
 }
 
 }  // namespace
 
 void aspenOnReply(LinkController& c, std::size_t count) {
+  if (collectStreamBlock(c, count)) return;
   const LinkState& link = c.link();
   if (count < kPlainFrameLength || !checkReply(std::span<const std::uint8_t>(link.rxBuffer.data(), count)))
     return;
@@ -53,8 +58,17 @@ void writeAspenConfiguration(LinkController& c) {
   link.expectedReply = 0;
 }
 
+void aspenDownloadEnded(LinkController& c) {
+  finishStreamDownload(c, StreamDecoder::PackageC, kStreamSuccess);
+}
+
 void registerAspen(LinkController& c) {
-  c.family(18).onReply = &aspenOnReply;
+  FamilyHooks& row = c.family(18);
+  row.onReply = &aspenOnReply;
+  row.download = &mapleDownload;
+  row.deleteLogs = &requestDeleteAll;
+  row.finishDownload = &aspenDownloadEnded;
+  row.setClock = &requestSetClock;
 }
 
 }  // namespace ardeno

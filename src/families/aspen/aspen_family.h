@@ -12,6 +12,9 @@ void registerAspen(LinkController& link);
 // Every block received from a logger of type 18.
 void aspenOnReply(LinkController& link, std::size_t count);
 
+// The download timer saw the stream end: package decoder C, which drops records of value 0.
+void aspenDownloadEnded(LinkController& link);
+
 // The pane's Write button: asks, then sends the configuration (there is nothing to validate).
 void writeAspenConfiguration(LinkController& link);
 

@@ -3,6 +3,8 @@
 #include <span>
 
 #include "families/aspen/aspen_pane.h"
+#include "families/common/stream_download.h"
+#include "families/common/stream_requests.h"
 #include "families/maple/maple_pane.h"
 #include "families/maple/maple_records.h"
 #include "families/maple/maple_texts.h"
@@ -30,6 +32,10 @@ void endRequest(LinkController& c) {
 
 bool succeeded(LinkController& c) {
   return c.link().rxBuffer[kParameterOffset] == 1;
+}
+
+void setOutcome(LinkController& c, bool success) {
+  c.link().outcome = success ? ExchangeOutcome::Succeeded : ExchangeOutcome::Failed;
 }
 
 void parseInto(LinkController& c, std::size_t count, maple::Layout layout) {
@@ -62,12 +68,15 @@ void onConfiguration(LinkController& c, std::size_t count) {
     case maple::RecordChoice::Kind::Ignore:
       return;
     case maple::RecordChoice::Kind::Unknown:
+      setOutcome(c, false);
       c.host().openMessageDialog(text::kConfigLengthError, true);
       return;
     case maple::RecordChoice::Kind::Fallback:
+      setOutcome(c, true);
       onFallbackRecord(c, count);
       return;
     case maple::RecordChoice::Kind::Parse:
+      setOutcome(c, true);
       if (choice.makesType6) link.loggerType = 6;
       if (choice.variant != 0) c.config().configVariant = choice.variant;
       parseInto(c, count, choice.layout);
@@ -78,6 +87,7 @@ void onConfiguration(LinkController& c, std::size_t count) {
 
 void showResult(LinkController& c, const char* success, const char* failure) {
   endRequest(c);
+  setOutcome(c, succeeded(c));
   c.host().openMessageDialog(succeeded(c) ? success : failure, true);
   c.link().expectedReply = 0;
 }
@@ -89,9 +99,11 @@ bool onSharedAcknowledgement(LinkController& c, std::size_t count) {
     case replyCodeOf(cmd::kWriteConfig):
       endRequest(c);
       if (count != maple::kAckLength || !succeeded(c)) {
+        setOutcome(c, false);
         c.host().openMessageDialog(text::kWriteFailed, true);
         return true;
       }
+      setOutcome(c, true);
       // The logger now records in the unit just written.
       maple::applyTemperatureUnit(c.config().temperatureUnit, c.config().identity);
       if (c.host().askOkCancel(text::kWriteSucceeded)) c.deleteLogs();
@@ -108,6 +120,7 @@ bool onSharedAcknowledgement(LinkController& c, std::size_t count) {
 }
 
 void mapleOnReply(LinkController& c, std::size_t count) {
+  if (collectStreamBlock(c, count)) return;
   if (count < kPlainFrameLength || count > c.link().rxBuffer.size() || !checkReply(block(c, count))) return;
   const std::uint8_t code = c.link().rxBuffer[kCommandOffset];
   if (code == replyCodeOf(cmd::kReadConfig)) {
@@ -138,10 +151,24 @@ void writeMapleConfiguration(LinkController& c, const CPropertiesPane_Maple& pan
   link.expectedReply = 0;
 }
 
+void mapleDownload(LinkController& c) {
+  startStreamDownload(c, text::kDownloading);
+}
+
+void mapleDownloadEnded(LinkController& c) {
+  // Variant 10 loggers send packages on either type; otherwise type 6 sends segments.
+  const bool packages = c.config().configVariant == maple::kVariantRecord72 || c.link().loggerType != 6;
+  finishStreamDownload(c, packages ? StreamDecoder::PackageB : StreamDecoder::SegmentC, kStreamSuccess);
+}
+
 void registerMaple(LinkController& c) {
   for (int type : {5, 6}) {
     FamilyHooks& row = c.family(type);
     row.onReply = &mapleOnReply;
+    row.download = &mapleDownload;
+    row.deleteLogs = &requestDeleteAll;
+    row.finishDownload = &mapleDownloadEnded;
+    row.setClock = &requestSetClock;
   }
 }
 

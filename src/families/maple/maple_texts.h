@@ -3,6 +3,7 @@
 // Texts the exchanges of logger types 5, 6 and 18 show; their wording and spelling are fixed.
 namespace ardeno::maple_text {
 
+inline constexpr const char* kDownloading = "Downloading...";
 inline constexpr const char* kSyncQuestion =
     "\r\nAre you sure to synchronize the configuration to the logger?";
 inline constexpr const char* kSynchronizing = "Synchronizing the configuration to the logger...";
