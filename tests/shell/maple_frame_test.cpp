@@ -145,6 +145,7 @@ TEST_F(MapleFrameTest, DownloadSavesALogThatIsListedAndDrawn) {
 
   // The saved file holds what the logger stored, the dew point computed beside it.
   sim::MapleOptions stored;
+  ASSERT_EQ(sim::applyMapleSettings(logger.familyOptions, stored), "");
   const auto expected = sim::mapleStoredSamples(logger, stored);
   auto saved = std::make_unique<LogDataSet>();
   ASSERT_TRUE(readLogFile(*saved, settings, path.toStdString()).ok());

@@ -122,6 +122,14 @@ void CPropertiesPane_Maple::valueChanged(int itemId, const std::string& text) {
       config_.channelOffset[i] = static_cast<float>(std::strtod(text.c_str(), nullptr));
 }
 
+std::vector<std::pair<std::string, long long>> CPropertiesPane_Maple::familySettings() const {
+  return {{"temperatureUnit", config_.temperatureUnit},
+          {"configVariant", config_.configVariant},
+          {"hasSamplingInterval", config_.hasSamplingInterval ? 1 : 0},
+          {"startMode", config_.startMode},
+          {"startValue", config_.startValue}};
+}
+
 std::optional<std::string> CPropertiesPane_Maple::validate() const {
   return maple::validateWrite(config_.configVariant, config_.hasSamplingInterval, numberValue(kSampling),
                               numberValue(kLogging));

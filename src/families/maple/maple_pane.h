@@ -60,6 +60,10 @@ class CPropertiesPane_Maple : public PaneModel {
   void load(bool connected) override;
   void valueChanged(int itemId, const std::string& text) override;
   void pressButton(int buttonId) override { pressMapleButton(actions_, link_, buttonId); }
+  // ardeno-cli: `unit=F|C` edits "Temperature Type"; the JSON adds the unit, the variant and the
+  // start the logger's record carries.
+  std::vector<PaneSettingKey> familyKeys() const override { return {{"unit", maple_item::kTemperatureType}}; }
+  std::vector<std::pair<std::string, long long>> familySettings() const override;
 
   // The checks of the logger's write variant on the intervals as the user entered them (before
   // the sampling interval is cut to the 8 bits the logger stores).
