@@ -22,6 +22,19 @@ inline std::time_t localTimeOf(const std::string& text, const std::string& key) 
   return std::mktime(&t);
 }
 
+// A calendar date and time of day, the daylight-saving flag left to mktime.
+inline std::tm calendarTime(int year, int month, int day, int hour, int minute, int second) {
+  std::tm t{};
+  t.tm_year = year - 1900;
+  t.tm_mon = month - 1;
+  t.tm_mday = day;
+  t.tm_hour = hour;
+  t.tm_min = minute;
+  t.tm_sec = second;
+  t.tm_isdst = -1;
+  return t;
+}
+
 inline std::tm localAt(std::time_t when) {
   std::tm t{};
   localtime_r(&when, &t);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "sim/device_model.h"
+#include "sim/sim_time.h"
 
 namespace ardeno::sim {
 
@@ -17,8 +18,8 @@ struct StreamOptions {
   int samples = 300;   // (logs) samples stored
   int perGroup = 100;  // (per-group) samples per segment, or records per package (1..255)
   int interval = 60;   // (interval) seconds between samples
-  std::tm firstTime = {0, 30, 23, 31, 0, 126};        // (first-time=YYYYMMDDhhmmss) 2026-01-31 23:30:00
-  std::vector<int> readSizes = {700, 333, 10, 1100};  // (reads=700,333,...) the stream cut into reads
+  std::tm firstTime = calendarTime(2026, 1, 31, 23, 30, 0);  // (first-time=YYYYMMDDhhmmss)
+  std::vector<int> readSizes = {700, 333, 10, 1100};         // (reads=700,333,...) the stream cut into reads
   int pauseMs = 150;            // (pause) silence between reads; 0 sends everything at once
   int badTimeGroup = 0;         // (bad-time=K) segment K (from 1) starts at an impossible time
   int zeroEvery = 0;            // (zero-every=N) every Nth record of a package stream holds 0

@@ -78,8 +78,11 @@ struct StreamDownload : testing::LinkFixture {
 
 TEST_F(StreamDownload, StreamCutIntoBlocksAnywhereIsCollectedWhole) {
   const Bytes bytes = stream(1000);
-  const std::vector<std::vector<std::size_t>> cuts = {{1536}, {10, 1536},      {11, 700, 29},
-                                                      {333},  {1000, 18, 900}, {2, 3, 5, 7, 1536}};
+  // A block of 17 bytes is data like any other, also as the stream's last block: port errors
+  // never arrive as received blocks.
+  const std::vector<std::vector<std::size_t>> cuts = {
+      {1536},          {10, 1536},         {11, 700, 29}, {333},
+      {1000, 18, 900}, {2, 3, 5, 7, 1536}, {17},          {1536, 1536, bytes.size() - 2 * 1536 - 17, 17}};
   for (const auto& sizes : cuts) {
     SCOPED_TRACE(::testing::PrintToString(sizes));
     controller.download();

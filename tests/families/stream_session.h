@@ -111,7 +111,9 @@ inline void expectSamplesAsStored(const LogDataSet& saved, const std::vector<sim
     if (values == 2) {
       const float h = static_cast<float>(stored[i].raw[1]) / 10.0f;
       ASSERT_FLOAT_EQ(saved.sampleValues[i][1], h);
-      if (dewPoint) ASSERT_FLOAT_EQ(saved.sampleValues[i][2], dew(saved, h, t));
+      if (dewPoint) {
+        ASSERT_FLOAT_EQ(saved.sampleValues[i][2], dew(saved, h, t));
+      }
     }
   }
 }
