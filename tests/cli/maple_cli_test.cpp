@@ -63,6 +63,36 @@ TEST(MapleCli, ConfigReadAndWriteOfEachVariant) {
   }
 }
 
+TEST(MapleCli, LightLoggerWriteKeepsWhatIsNotNamed) {
+  SimProcess sim(simArgs(18, 22, {"logging=900", "offset1=25"}));
+  ASSERT_FALSE(sim.path().empty());
+  TempFolder home;
+  nlohmann::json config = readConfig(home.folder(), sim.path());
+  for (const char* key :
+       {"loggerType", "modelCode", "name", "serialNumber", "samplingInterval", "loggingInterval",
+        "storedLogs", "totalCapacity", "highLimit", "lowLimit", "channelOffset"})
+    EXPECT_TRUE(config.contains(key)) << key;
+  EXPECT_EQ(config["loggerType"], 18);
+  EXPECT_EQ(config["loggingInterval"], 900);
+
+  const CliRun name = runCli(home.folder(), {"config", "write", "--port", sim.path(), "name=Greenhouse"});
+  ASSERT_EQ(name.status, 0) << name.out << name.err;
+  config = readConfig(home.folder(), sim.path());
+  EXPECT_EQ(config["name"], "Greenhouse");
+  EXPECT_EQ(config["loggingInterval"], 900);
+  EXPECT_FLOAT_EQ(config["channelOffset"][0].get<float>(), 2.5f);
+
+  const CliRun offset = runCli(home.folder(), {"config", "write", "--port", sim.path(), "offset1=-3"});
+  ASSERT_EQ(offset.status, 0) << offset.out << offset.err;
+  config = readConfig(home.folder(), sim.path());
+  EXPECT_EQ(config["name"], "Greenhouse");
+  EXPECT_FLOAT_EQ(config["channelOffset"][0].get<float>(), -3.0f);
+
+  // The light logger has no sampling interval to set.
+  const CliRun sampling = runCli(home.folder(), {"config", "write", "--port", sim.path(), "sampling=20"});
+  EXPECT_EQ(sampling.status, 2);
+}
+
 TEST(MapleCli, RefusedSettings) {
   SimProcess sim(simArgs(5, 13, {"config-length=71"}));  // variant 30: no sampling interval to set
   ASSERT_FALSE(sim.path().empty());
