@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "link/frame_codec.h"
+#include "sim/setting_table.h"
 #include "sim/sim_bytes.h"
 #include "sim/sim_time.h"
 
@@ -22,37 +23,13 @@ std::time_t recordTime(const AspenOptions& o, int index) {
 }  // namespace
 
 std::string applyAspenSettings(const std::map<std::string, std::string>& settings, AspenOptions& o) {
-  try {
-    for (const auto& [key, value] : settings) {
-      if (key == "name") {
-        o.name = value;
-      } else if (key == "model-text") {
-        o.modelText = value;
-      } else if (key == "logging") {
-        o.loggingInterval = settingNumber(key, value, 1, 86400);
-      } else if (key == "offset1") {
-        o.offset = static_cast<float>(settingNumber(key, value, -1000, 1000)) / 10.0f;
-      } else if (key == "logs") {
-        o.logs = settingNumber(key, value, 0, 1000000);
-      } else if (key == "piece") {
-        o.pieceSize = settingNumber(key, value, 1, 1 << 24);
-      } else if (key == "pause") {
-        o.pauseMs = settingNumber(key, value, 0, 10000);
-      } else if (key == "ack-status") {
-        o.ackStatus = static_cast<std::uint8_t>(settingNumber(key, value, 0, 255));
-      } else if (key == "per-package") {
-        o.perPackage = settingNumber(key, value, 1, 150);
-      } else if (key == "first") {
-        localTimeOf(value, key);
-        o.firstTime = value;
-      } else {
-        return "unknown logger setting " + key;
-      }
-    }
-  } catch (const std::invalid_argument& e) {
-    return e.what();
-  }
-  return {};
+  return applySettings(
+      settings,
+      {textSetting("name", o.name), textSetting("model-text", o.modelText),
+       numberSetting("logging", o.loggingInterval, 1, 86400), tenthsSetting("offset1", o.offset, -1000, 1000),
+       numberSetting("logs", o.logs, 0, 1000000), numberSetting("piece", o.pieceSize, 1, 1 << 24),
+       numberSetting("pause", o.pauseMs, 0, 10000), numberSetting("ack-status", o.ackStatus, 0, 255),
+       numberSetting("per-package", o.perPackage, 1, 150), timeTextSetting("first", o.firstTime)});
 }
 
 std::int32_t aspenRawValue(const AspenOptions& o, int index) {

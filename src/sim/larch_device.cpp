@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "link/frame_codec.h"
+#include "sim/setting_table.h"
 #include "sim/sim_bytes.h"
 
 namespace ardeno::sim {
@@ -16,31 +17,13 @@ constexpr std::size_t at(std::size_t frameOffset) {
 }
 
 std::string applyLarchSettings(const std::map<std::string, std::string>& settings, LarchOptions& o) {
-  try {
-    for (const auto& [key, value] : settings) {
-      if (key == "name")
-        o.name = value;
-      else if (key == "model-text")
-        o.modelText = value;
-      else if (key == "firmware")
-        o.firmware = value;
-      else if (key == "sampling")
-        o.samplingInterval = settingNumber(key, value, 0, 255);
-      else if (key == "firerate")
-        o.fireRate = static_cast<std::uint8_t>(settingNumber(key, value, 0, 255));
-      else if (key == "unit")
-        o.temperatureUnit = static_cast<std::uint8_t>(settingNumber(key, value, 0, 255));
-      else if (key == "start-mode")
-        o.startMode = static_cast<std::uint8_t>(settingNumber(key, value, 0, 255));
-      else if (key == "start-value")
-        o.startValue = settingNumber(key, value, -1000000, 1000000);
-      else
-        return "unknown logger setting " + key;
-    }
-  } catch (const std::invalid_argument& e) {
-    return e.what();
-  }
-  return {};
+  return applySettings(
+      settings,
+      {textSetting("name", o.name), textSetting("model-text", o.modelText),
+       textSetting("firmware", o.firmware), numberSetting("sampling", o.samplingInterval, 0, 255),
+       numberSetting("firerate", o.fireRate, 0, 255), numberSetting("unit", o.temperatureUnit, 0, 255),
+       numberSetting("start-mode", o.startMode, 0, 255),
+       numberSetting("start-value", o.startValue, -1000000, 1000000)});
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "link/frame_codec.h"
 #include "sim/alder_device.h"
+#include "sim/setting_table.h"
 #include "sim/sim_bytes.h"
 #include "sim/sim_time.h"
 
@@ -50,61 +51,39 @@ std::time_t packageRecordTime(const MapleOptions& o, int index) {
 }  // namespace
 
 std::string applyMapleSettings(const std::map<std::string, std::string>& settings, MapleOptions& o) {
-  try {
-    for (const auto& [key, value] : settings) {
-      if (key == "config-length") {
-        o.configLength = static_cast<std::size_t>(settingNumber(key, value, 20, 512));
-      } else if (key == "name") {
-        o.name = value;
-      } else if (key == "model-text") {
-        o.modelText = value;
-      } else if (key == "sampling") {
-        o.samplingInterval = settingNumber(key, value, 0, 255);
-      } else if (key == "logging") {
-        o.loggingInterval = settingNumber(key, value, 1, 86400);
-      } else if (key.rfind("offset", 0) == 0 && key.size() == 7 && key[6] >= '1' && key[6] <= '3') {
-        o.offset[key[6] - '1'] = static_cast<float>(settingNumber(key, value, -1000, 1000)) / 10.0f;
-      } else if (key == "unit") {
-        o.unit = settingNumber(key, value, 0, 255);
-      } else if (key == "start-mode") {
-        o.startMode = settingNumber(key, value, 0, 255);
-      } else if (key == "start-value") {
-        o.startValue = settingNumber(key, value, 0, 2147483647);
-      } else if (key == "logs") {
-        o.logs = settingNumber(key, value, 0, 1000000);
-      } else if (key == "piece") {
-        o.pieceSize = settingNumber(key, value, 1, 1 << 24);
-      } else if (key == "pause") {
-        o.pauseMs = settingNumber(key, value, 0, 10000);
-      } else if (key == "ack-status") {
-        o.ackStatus = static_cast<std::uint8_t>(settingNumber(key, value, 0, 255));
-      } else if (key == "stream") {
-        if (value != "package" && value != "segment")
-          throw std::invalid_argument("--set stream must be package or segment");
-        o.stream = value;
-      } else if (key == "per-package") {
-        o.perPackage = settingNumber(key, value, 1, 150);
-      } else if (key == "per-segment") {
-        o.perSegment = settingNumber(key, value, 1, 1000000);
-      } else if (key == "segment-end") {
+  const SettingRow stream = {"stream", [&o](const std::string& value) {
+                               if (value != "package" && value != "segment")
+                                 throw std::invalid_argument("--set stream must be package or segment");
+                               o.stream = value;
+                             }};
+  const SettingRow segmentEnd = {
+      "segment-end", [&o](const std::string& value) {
         if (value != "next" && value != "data-end")
           throw std::invalid_argument("--set segment-end must be next or data-end");
         o.segmentEnd = value == "next" ? SegmentEnd::NextStart : SegmentEnd::DataEnd;
-      } else if (key == "invalid-segment") {
-        o.invalidSegment = settingNumber(key, value, 0, 1000000);
-      } else if (key == "first") {
-        localTimeOf(value, key);
-        o.firstTime = value;
-      } else if (key == "gap") {
-        o.gapMinutes = settingNumber(key, value, 0, 100000);
-      } else {
-        return "unknown logger setting " + key;
-      }
-    }
-  } catch (const std::invalid_argument& e) {
-    return e.what();
-  }
-  return {};
+      }};
+  return applySettings(settings, {numberSetting("config-length", o.configLength, 20, 512),
+                                  textSetting("name", o.name),
+                                  textSetting("model-text", o.modelText),
+                                  numberSetting("sampling", o.samplingInterval, 0, 255),
+                                  numberSetting("logging", o.loggingInterval, 1, 86400),
+                                  tenthsSetting("offset1", o.offset[0], -1000, 1000),
+                                  tenthsSetting("offset2", o.offset[1], -1000, 1000),
+                                  tenthsSetting("offset3", o.offset[2], -1000, 1000),
+                                  numberSetting("unit", o.unit, 0, 255),
+                                  numberSetting("start-mode", o.startMode, 0, 255),
+                                  numberSetting("start-value", o.startValue, 0, 2147483647),
+                                  numberSetting("logs", o.logs, 0, 1000000),
+                                  numberSetting("piece", o.pieceSize, 1, 1 << 24),
+                                  numberSetting("pause", o.pauseMs, 0, 10000),
+                                  numberSetting("ack-status", o.ackStatus, 0, 255),
+                                  stream,
+                                  numberSetting("per-package", o.perPackage, 1, 150),
+                                  numberSetting("per-segment", o.perSegment, 1, 1000000),
+                                  segmentEnd,
+                                  numberSetting("invalid-segment", o.invalidSegment, 0, 1000000),
+                                  timeTextSetting("first", o.firstTime),
+                                  numberSetting("gap", o.gapMinutes, 0, 100000)});
 }
 
 bool maplePackageStream(const DeviceOptions& device, const MapleOptions& o) {

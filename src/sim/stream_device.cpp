@@ -6,6 +6,7 @@
 
 #include "link/frame_codec.h"
 #include "sim/alder_device.h"
+#include "sim/setting_table.h"
 #include "sim/sim_bytes.h"
 #include "sim/sim_time.h"
 
@@ -46,39 +47,21 @@ std::vector<int> parseReads(const std::string& key, const std::string& text) {
 }  // namespace
 
 std::string applyStreamSettings(std::map<std::string, std::string>& settings, StreamOptions& o) {
-  try {
-    for (auto it = settings.begin(); it != settings.end();) {
-      const auto& [key, value] = *it;
-      if (key == "logs")
-        o.samples = settingNumber(key, value, 0, 2000000);
-      else if (key == "per-group")
-        o.perGroup = settingNumber(key, value, 1, 255);
-      else if (key == "interval")
-        o.interval = settingNumber(key, value, 1, 86400);
-      else if (key == "first-time")
-        o.firstTime = localAt(localTimeOf(value, key));
-      else if (key == "reads")
-        o.readSizes = parseReads(key, value);
-      else if (key == "pause")
-        o.pauseMs = settingNumber(key, value, 0, 2500);
-      else if (key == "bad-time")
-        o.badTimeGroup = settingNumber(key, value, 0, 1000000);
-      else if (key == "zero-every")
-        o.zeroEvery = settingNumber(key, value, 0, 1000000);
-      else if (key == "silent-download")
-        o.silentDownload = settingNumber(key, value, 0, 1) != 0;
-      else if (key == "ack-status")
-        o.ackStatus = static_cast<std::uint8_t>(settingNumber(key, value, 0, 255));
-      else {
-        ++it;
-        continue;
-      }
-      it = settings.erase(it);
-    }
-  } catch (const std::invalid_argument& e) {
-    return e.what();
-  }
-  return {};
+  const SettingRow firstTime = {"first-time", [&o](const std::string& value) {
+                                  o.firstTime = localAt(localTimeOf(value, "first-time"));
+                                }};
+  const SettingRow reads = {"reads",
+                            [&o](const std::string& value) { o.readSizes = parseReads("reads", value); }};
+  const SettingRow silent = {"silent-download", [&o](const std::string& value) {
+                               o.silentDownload = settingNumber("silent-download", value, 0, 1) != 0;
+                             }};
+  return takeSettings(
+      settings,
+      {numberSetting("logs", o.samples, 0, 2000000), numberSetting("per-group", o.perGroup, 1, 255),
+       numberSetting("interval", o.interval, 1, 86400), firstTime, reads,
+       numberSetting("pause", o.pauseMs, 0, 2500), numberSetting("bad-time", o.badTimeGroup, 0, 1000000),
+       numberSetting("zero-every", o.zeroEvery, 0, 1000000), silent,
+       numberSetting("ack-status", o.ackStatus, 0, 255)});
 }
 
 StreamDevice::StreamDevice(DeviceOptions device, StreamOptions stream)
