@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "families/common/local_clock.h"
 #include "families/common/segment_stream_decoder.h"
 #include "families/common/stream_download.h"
 #include "families/larch/larch_pane.h"
@@ -58,6 +59,16 @@ TEST(LarchLink, WriteIsFollowedByTheClock) {
   pane->load(true);
   pane->valueChanged(larch_item::kStartMode, "Delay");
   pane->valueChanged(larch_item::kDelay, "300");
+  setLocalClock([] {
+    std::tm t{};
+    t.tm_year = 126;
+    t.tm_mon = 1;
+    t.tm_mday = 28;
+    t.tm_hour = 23;
+    t.tm_min = 59;
+    t.tm_sec = 58;
+    return t;
+  });
   s.link.traceEnabled = true;
   s.host.trace.clear();
   pane->pressButton(kButtonWrite);
@@ -72,8 +83,11 @@ TEST(LarchLink, WriteIsFollowedByTheClock) {
       0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x05, 0x3C, 0x00, 0x00, 0x00, 0xFB, 0xFF, 0x5F,
       0x01, 0xFB, 0xFF, 0x01, 0x2C, 0x01, 0x00, 0x00, 0x08, 0x29, 0x7D, 0x7E, 0x04};
   EXPECT_EQ(sent[0], write);
-  EXPECT_EQ(sent[1].size(), 28u);
-  EXPECT_EQ(sent[1][14], 0x5B);
+  // The clock at 2026-02-28 23:59:58 in BCD, second first.
+  const std::vector<std::uint8_t> clock = {0x01, 0x16, 0x7B, 0x28, 0x49, 0x52, 0x30, 0x30, 0x30, 0x30,
+                                           0x30, 0x30, 0x32, 0x33, 0x5B, 0x01, 0x58, 0x59, 0x23, 0x28,
+                                           0x02, 0x20, 0x26, 0x4E, 0x29, 0x7D, 0x7E, 0x04};
+  EXPECT_EQ(sent[1], clock);
   ASSERT_FALSE(s.host.messages.empty());
   EXPECT_EQ(s.host.messages.back().text, larch_text::kClockSet);
   EXPECT_EQ(s.device.larch().startValue, 300);
