@@ -94,27 +94,39 @@ TEST(StreamCli, InfraredLoggerWriteSetsTheFireRateAndTheClock) {
 }
 
 TEST(StreamCli, DownloadDeleteAndClock) {
-  SimProcess sim(simArgs(3, 37, {"logs=240", "per-group=60"}));
-  ASSERT_FALSE(sim.path().empty());
-  TempFolder home;
-  const CliRun download = runCli(home.folder(), {"download", "--port", sim.path()});
-  ASSERT_EQ(download.status, 0) << download.err;
-  const auto saved = download.out.find("saved: ");
-  ASSERT_NE(saved, std::string::npos) << download.out;
-  const std::string path = download.out.substr(saved + 7, download.out.find('\n', saved) - saved - 7);
-  EXPECT_TRUE(std::filesystem::exists(path)) << path;
-  EXPECT_NE(download.out.find("samples: 240\n"), std::string::npos) << download.out;
+  struct Case {
+    int type;
+    int model;
+    const char* stream;
+  };
+  const Case cases[] = {
+      {2, 13, "packages with dew point"}, {3, 37, "segments"}, {4, 23, "one-channel segments"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stream);
+    SimProcess sim(simArgs(c.type, c.model, {"logs=240", "per-group=60"}));
+    ASSERT_FALSE(sim.path().empty());
+    TempFolder home;
+    const CliRun download = runCli(home.folder(), {"download", "--port", sim.path()});
+    ASSERT_EQ(download.status, 0) << download.err;
+    const auto saved = download.out.find("saved: ");
+    ASSERT_NE(saved, std::string::npos) << download.out;
+    const std::string path = download.out.substr(saved + 7, download.out.find('\n', saved) - saved - 7);
+    EXPECT_TRUE(std::filesystem::exists(path)) << path;
+    EXPECT_NE(download.out.find("samples: 240\n"), std::string::npos) << download.out;
 
-  const CliRun clock = runCli(home.folder(), {"clock", "set", "--port", sim.path()});
-  EXPECT_EQ(clock.status, 0) << clock.err;
-  EXPECT_NE(clock.out.find("clock: "), std::string::npos) << clock.out;
+    const CliRun clock = runCli(home.folder(), {"clock", "set", "--port", sim.path()});
+    EXPECT_EQ(clock.status, 0) << clock.err;
+    EXPECT_NE(clock.out.find("clock: "), std::string::npos) << clock.out;
 
-  const CliRun remove = runCli(home.folder(), {"delete", "--port", sim.path(), "--yes"});
-  EXPECT_EQ(remove.status, 0) << remove.out << remove.err;
-  const CliRun empty = runCli(home.folder(), {"download", "--port", sim.path()});
-  EXPECT_EQ(empty.status, 0) << empty.err;
-  EXPECT_NE(empty.out.find("samples: 0\n"), std::string::npos) << empty.out;
-  EXPECT_EQ(empty.out.find("saved: "), std::string::npos) << empty.out;
+    const CliRun remove = runCli(home.folder(), {"delete", "--port", sim.path(), "--yes"});
+    EXPECT_EQ(remove.status, 0) << remove.out << remove.err;
+    const CliRun empty = runCli(home.folder(), {"download", "--port", sim.path()});
+    EXPECT_EQ(empty.status, 0) << empty.err;
+    // "No logs were found." (types 2 and 4, a stream of 21 bytes or less) or "No logs." (type 3).
+    EXPECT_NE(empty.out.find("No logs"), std::string::npos) << empty.out;
+    EXPECT_NE(empty.out.find("samples: 0\n"), std::string::npos) << empty.out;
+    EXPECT_EQ(empty.out.find("saved: "), std::string::npos) << empty.out;
+  }
 }
 
 }  // namespace
