@@ -118,6 +118,7 @@ TEST(MapleCli, DownloadDeleteAndClock) {
     const char* samples;
   };
   const Case cases[] = {
+      {5, 13, "MP00012345", {"logs=250", "per-package=37", "pause=0"}, "samples: 250\n"},
       {6, 32, "MP00012345", {"logs=260", "per-segment=100", "pause=0"}, "samples: 260\n"},
       {18,
        22,
