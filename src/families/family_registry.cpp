@@ -6,6 +6,7 @@
 #include "families/hazel/hazel_family.h"
 #include "families/larch/larch_family.h"
 #include "families/maple/maple_family.h"
+#include "families/spruce_t8/spruce_t8_family.h"
 #include "link/link_controller.h"
 #include "link/realtime.h"
 
@@ -18,6 +19,7 @@ void registerFamilies(LinkController& link) {
   registerAspen(link);
   registerHazel(link);
   registerLarch(link);
+  registerSpruceT8(link);
   // Realtime readings of every family are saved as logs at Stop and at a day change.
   useRealtime(link, &saveRealtimeLog);
 }

@@ -15,6 +15,8 @@
 #include "families/larch/larch_pane.h"
 #include "families/maple/maple_family.h"
 #include "families/maple/maple_pane.h"
+#include "families/spruce_t8/spruce_t8_family.h"
+#include "families/spruce_t8/spruce_t8_pane.h"
 #include "link/link_controller.h"
 
 namespace ardeno {
@@ -48,6 +50,7 @@ struct PaneRow {
 constexpr PaneRow kPanes[] = {
     {kAlderPaneId, &makeAlderPane}, {kHazelPaneId, &makeHazelPane}, {kLarchPaneId, &makeLarchPane},
     {kMaplePaneId, &makeMaplePane}, {kAspenPaneId, &makeAspenPane},
+    {kSpruceT8PaneId, &makeSpruceT8Pane},
 };
 
 }  // namespace

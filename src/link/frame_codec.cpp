@@ -52,18 +52,16 @@ void buildIdentifyFrame(LinkState& link) {
   sealCheckByte(link);
 }
 
+std::array<std::uint8_t, 7> bcdClock(const std::tm& t) {
+  const int year = t.tm_year + 1900;
+  return {toPackedBcd(t.tm_sec),     toPackedBcd(t.tm_min),   toPackedBcd(t.tm_hour), toPackedBcd(t.tm_mday),
+          toPackedBcd(t.tm_mon + 1), toPackedBcd(year / 100), toPackedBcd(year % 100)};
+}
+
 void buildClockFrame(LinkState& link, const std::tm& localTime) {
-  const int year = localTime.tm_year + 1900;
-  const std::array<std::uint8_t, 8> parameters = {
-      0x01,
-      toPackedBcd(localTime.tm_sec),
-      toPackedBcd(localTime.tm_min),
-      toPackedBcd(localTime.tm_hour),
-      toPackedBcd(localTime.tm_mday),
-      toPackedBcd(localTime.tm_mon + 1),
-      toPackedBcd(year / 100),
-      toPackedBcd(year % 100),
-  };
+  std::array<std::uint8_t, 8> parameters{0x01};
+  const auto clock = bcdClock(localTime);
+  std::copy(clock.begin(), clock.end(), parameters.begin() + 1);
   buildFrame(link, cmd::kSetClock, parameters);
 }
 

@@ -75,6 +75,10 @@ void buildCommandFrame(LinkState& link, std::uint8_t command);
 // The identify request: address all zero, command 'Q'.
 void buildIdentifyFrame(LinkState& link);
 
+// A local time as the loggers take it: second, minute, hour, day, month, century and year (two
+// digits), each packed BCD.
+std::array<std::uint8_t, 7> bcdClock(const std::tm& localTime);
+
 // The 28-byte set-clock frame: 0x01, then second, minute, hour, day, month, century and year
 // (two digits), each packed BCD.
 void buildClockFrame(LinkState& link, const std::tm& localTime);

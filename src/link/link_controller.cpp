@@ -406,6 +406,7 @@ void LinkController::finishDownloadByType() {
     case 1:
     case 9:
     case 12:
+    case 17:
       // Package downloads end themselves after the last package; the family reports a logger
       // that never answered or fell silent part way.
       return finishWith(type);

@@ -25,7 +25,7 @@ void startLoggerLog(LogDataSet& data, const LoggerIdentity& logger,
   data.channelShown.fill(1);
   data.shownChannelCount = data.channelCount;
   for (std::size_t i = 0; i < kMaxChannels; ++i) {
-    data.channelName[i].clear();
+    data.channelName[i] = logger.channelName[i];
     setChannelTexts(data, data.channelKind[i], i, customUnitText);
   }
   data.sampleCount = 0;

@@ -19,6 +19,9 @@ struct LoggerIdentity {
   std::uint32_t channelCount = 0;
   std::array<std::int8_t, kMaxChannels> channelKind{};
   std::array<std::int32_t, kMaxChannels> channelDecimals{};
+  // Names the user gave the channels in loggers that keep them (8-channel and 2-channel
+  // thermocouple loggers); empty for the others.
+  std::array<std::string, kMaxChannels> channelName;
 };
 
 // A log read from the connected logger (download or realtime readings) starts here: every identity

@@ -62,10 +62,12 @@ class AlderDevice : public DeviceModel {
 
  protected:
   std::vector<std::uint8_t> answerCommand(std::span<const std::uint8_t> request) override;
+  // Loggers that share the package download keep their own settings in the same options.
+  AlderOptions& mutableAlder() { return alder_; }
+  std::vector<std::uint8_t> acknowledgement(std::uint8_t code) const;
 
  private:
   std::vector<std::uint8_t> configurationReply() const;
-  std::vector<std::uint8_t> acknowledgement(std::uint8_t code) const;
   std::vector<std::uint8_t> downloadReplies();
   std::vector<std::uint8_t> manualReply() const;
   std::vector<std::uint8_t> realtimeReply();

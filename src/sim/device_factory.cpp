@@ -4,6 +4,7 @@
 #include "sim/hazel_device.h"
 #include "sim/larch_device.h"
 #include "sim/maple_device.h"
+#include "sim/spruce_t8_device.h"
 
 namespace ardeno::sim {
 
@@ -21,6 +22,7 @@ constexpr DeviceRow kDevices[] = {
     {1, &makeAlderDevice}, {9, &makeAlderDevice}, {12, &makeAlderDevice},
     {5, &makeMapleDevice}, {6, &makeMapleDevice}, {18, &makeAspenDevice},
     {2, &makeHazelDevice}, {3, &makeHazelDevice}, {4, &makeLarchDevice},
+    {17, &makeSpruceT8Device},
 };
 
 }  // namespace

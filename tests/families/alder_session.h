@@ -27,11 +27,14 @@ namespace ardeno::test {
 // recording Host. The log folder lives in a fresh temporary folder.
 class AlderSession {
  public:
-  AlderSession(sim::DeviceOptions device, sim::AlderOptions alder) {
+  AlderSession(sim::DeviceOptions device, sim::AlderOptions alder)
+      : AlderSession(std::make_unique<sim::AlderDevice>(device, alder)) {}
+  // Any simulated logger that answers package by package.
+  explicit AlderSession(std::unique_ptr<sim::DeviceModel> logger) {
     char pattern[] = "/tmp/ardeno-alder-XXXXXX";
     folder_ = mkdtemp(pattern);
     settings.dataFolder = folder_ + "/";
-    server = std::make_unique<sim::LoggerServer>(std::make_unique<sim::AlderDevice>(device, alder));
+    server = std::make_unique<sim::LoggerServer>(std::move(logger));
     server->start();
     controller = std::make_unique<LinkController>(link, config, *data, settings, transport, loop, host);
     registerFamilies(*controller);

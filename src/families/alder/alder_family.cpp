@@ -19,7 +19,6 @@ namespace {
 
 namespace text = alder_text;
 
-constexpr std::size_t kEmptyPackage = 21;
 constexpr std::size_t kEmptyManualPackage = 26;
 constexpr int kShortRequestTimeoutMs = 1300;
 constexpr int kPackagePauseToleranceMs = 10000;
@@ -85,13 +84,7 @@ void onWriteAcknowledged(LinkController& c, std::size_t count) {
 }
 
 void onAutomaticPackage(LinkController& c, std::span<const std::uint8_t> package) {
-  if (package.size() == kEmptyPackage) {
-    c.timers().stop(TimerId::Download);
-    c.link().expectedReply = 0;
-    showFinalText(c, text::kNoLogs);
-    return;
-  }
-  onNumberedPackage(c, package);
+  if (!endsEmptyDownload(c, package)) onNumberedPackage(c, package);
 }
 
 void onDeleteAcknowledged(LinkController& c, std::size_t count) {

@@ -108,12 +108,9 @@ void buildWriteRequest(LinkState& link, const LoggerConfig& c, const std::tm& t)
   // Parameter bytes start at frame offset 15; p[i] is frame byte 15 + i.
   std::array<std::uint8_t, kWriteRequestLength - kPlainFrameLength> p{};
   std::span<std::uint8_t> params(p);
-  const int year = t.tm_year + 1900;
   p[0] = 0x01;
-  const std::uint8_t clock[7] = {toPackedBcd(t.tm_sec),  toPackedBcd(t.tm_min),     toPackedBcd(t.tm_hour),
-                                 toPackedBcd(t.tm_mday), toPackedBcd(t.tm_mon + 1), toPackedBcd(year / 100),
-                                 toPackedBcd(year % 100)};
-  std::copy(std::begin(clock), std::end(clock), p.begin() + 1);
+  const auto clock = bcdClock(t);
+  std::copy(clock.begin(), clock.end(), p.begin() + 1);
   std::memcpy(&p[23 - 15], c.identity.loggerName.data(), 24);
   p[47 - 15] = static_cast<std::uint8_t>(link.modelCode);
   p[48 - 15] = c.samplingInterval;

@@ -16,6 +16,8 @@ namespace ardeno {
 
 namespace {
 
+constexpr const char* kNoLogsInLogger = "No logs.";
+
 void setFinalText(LinkController& c, const std::string& text) {
   c.link().progressText = text;
   c.host().updateMessageDialog(text, true);
@@ -78,6 +80,13 @@ void takePackages(LinkController& c, std::size_t count, std::size_t recordLength
     onPackage(c, package);
   }
   pending.clear();
+}
+
+bool endsEmptyDownload(LinkController& c, std::span<const std::uint8_t> package) {
+  if (package.size() != kPlainFrameLength + 1) return false;
+  endDownload(c);
+  setFinalText(c, kNoLogsInLogger);
+  return true;
 }
 
 namespace {

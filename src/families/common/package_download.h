@@ -42,6 +42,10 @@ using PackageHandler = void (*)(LinkController& link, std::span<const std::uint8
 void takePackages(LinkController& link, std::size_t count, std::size_t recordLength,
                   PackageHandler onPackage);
 
+// The 21-byte status-only reply of a logger that holds no logs: ends the download with "No logs.".
+// False for a package with records.
+bool endsEmptyDownload(LinkController& link, std::span<const std::uint8_t> package);
+
 // One numbered package of an automatic download: decodes it, shows the progress, and finishes the
 // download once the logger's total is known and its last package has arrived.
 void onNumberedPackage(LinkController& link, std::span<const std::uint8_t> package);
