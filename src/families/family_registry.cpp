@@ -2,10 +2,12 @@
 
 #include "families/alder/alder_family.h"
 #include "families/aspen/aspen_family.h"
+#include "families/birch/birch_family.h"
 #include "families/common/realtime_reading.h"
 #include "families/hazel/hazel_family.h"
 #include "families/larch/larch_family.h"
 #include "families/maple/maple_family.h"
+#include "families/spruce_t2/spruce_t2_family.h"
 #include "families/spruce_t8/spruce_t8_family.h"
 #include "link/link_controller.h"
 #include "link/realtime.h"
@@ -20,6 +22,8 @@ void registerFamilies(LinkController& link) {
   registerHazel(link);
   registerLarch(link);
   registerSpruceT8(link);
+  registerSpruceT2(link);
+  registerBirch(link);
   // Realtime readings of every family are saved as logs at Stop and at a day change.
   useRealtime(link, &saveRealtimeLog);
 }

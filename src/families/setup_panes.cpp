@@ -7,6 +7,8 @@
 #include "families/alder/alder_pane.h"
 #include "families/aspen/aspen_family.h"
 #include "families/aspen/aspen_pane.h"
+#include "families/birch/birch_family.h"
+#include "families/birch/birch_pane.h"
 #include "families/common/pane_model.h"
 #include "families/common/stream_requests.h"
 #include "families/hazel/hazel_family.h"
@@ -15,6 +17,8 @@
 #include "families/larch/larch_pane.h"
 #include "families/maple/maple_family.h"
 #include "families/maple/maple_pane.h"
+#include "families/spruce_t2/spruce_t2_family.h"
+#include "families/spruce_t2/spruce_t2_pane.h"
 #include "families/spruce_t8/spruce_t8_family.h"
 #include "families/spruce_t8/spruce_t8_pane.h"
 #include "link/link_controller.h"
@@ -50,7 +54,8 @@ struct PaneRow {
 constexpr PaneRow kPanes[] = {
     {kAlderPaneId, &makeAlderPane}, {kHazelPaneId, &makeHazelPane}, {kLarchPaneId, &makeLarchPane},
     {kMaplePaneId, &makeMaplePane}, {kAspenPaneId, &makeAspenPane},
-    {kSpruceT8PaneId, &makeSpruceT8Pane},
+    {kSpruceT8PaneId, &makeSpruceT8Pane}, {kSpruceT2PaneId, &makeSpruceT2Pane},
+    {kBirchPaneId, &makeBirchPane},
 };
 
 }  // namespace

@@ -24,6 +24,7 @@ constexpr int kFirstSearchRate = 19200;
 constexpr int kRetryRates[] = {19200, 38400, 115200, 9600, 57600};
 // Models of other types whose download ends in the stream decoder of type 7.
 constexpr int kStreamModels[] = {57, 70, 71, 72, 77, 129};
+constexpr int kType19StreamModels[] = {70, 71, 72};
 // Models whose Delete asks one question instead of offering the Auto/Manu choice.
 constexpr int kDeleteAllModels[] = {40, 32, 41, 50, 51, 53};
 
@@ -365,8 +366,12 @@ int LinkController::downloadEndRow() const {
     case 9:
     case 12:
     case 16:
+    case 17:
     case 21:
       return type;
+    case 19:
+      // Only the streaming models end like type 7; the others send packages.
+      return contains(kType19StreamModels, link_.modelCode) ? 7 : type;
     default:
       return type == 7 || contains(kStreamModels, link_.modelCode) ? 7 : type;
   }
@@ -413,6 +418,7 @@ void LinkController::finishDownloadByType() {
     default:
       break;
   }
+  if (type == 19) return finishWith(downloadEndRow());
   if (type == 7 || contains(kStreamModels, link_.modelCode)) return finishWith(7);
   if (type == 5 || type == 6 || type == 18) return finishWith(type);
 }

@@ -18,6 +18,9 @@ struct LoggerConfig {
   // channels 1 and 2.
   std::array<std::int32_t, 4> highLimit{};
   std::array<std::int32_t, 4> lowLimit{};
+  // A fifth pair that concentration loggers of model codes 70..72 take with a write; never read.
+  std::int32_t fifthHighLimit = 0;
+  std::int32_t fifthLowLimit = 0;
 
   // Packet-protocol loggers (types 1, 9, 12).
   std::array<char, 8> modelText{};    // not terminated; the setup pane shows the first 6

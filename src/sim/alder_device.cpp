@@ -43,7 +43,9 @@ std::tm unpackTime(std::uint32_t w) {
   return t;
 }
 
-std::tm recordTime(const AlderOptions& o, int index) {
+}  // namespace
+
+std::tm alderRecordTm(const AlderOptions& o, int index) {
   std::tm first{};
   if (o.firstStamp != 0) {
     first = unpackTime(o.firstStamp);
@@ -58,8 +60,6 @@ std::tm recordTime(const AlderOptions& o, int index) {
   gmtime_r(&t, &out);
   return out;
 }
-
-}  // namespace
 
 std::string applyAlderSettings(const std::map<std::string, std::string>& settings, AlderOptions& o) {
   try {
@@ -121,7 +121,7 @@ std::int32_t alderRawValue(int index, int slot) {
 }
 
 std::string alderRecordTime(const AlderOptions& options, int index) {
-  const std::tm t = recordTime(options, index);
+  const std::tm t = alderRecordTm(options, index);
   char text[32];
   std::snprintf(text, sizeof text, "%04d%02d%02d%02d%02d%02d", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday,
                 t.tm_hour, t.tm_min, t.tm_sec);
@@ -218,7 +218,7 @@ std::vector<std::uint8_t> AlderDevice::acknowledgement(std::uint8_t code) const 
 std::vector<std::uint8_t> AlderDevice::record(int index, std::size_t length, bool manual) const {
   const int model = options().modelCode;
   std::vector<std::uint8_t> r(length, 0);
-  put32(r, 0, packTime(recordTime(alder_, index)));
+  put32(r, 0, packTime(alderRecordTm(alder_, index)));
   auto v = [index](int slot) { return alderRawValue(index, slot); };
   if (!manual && wideRecords(model)) {
     if (model == 50 || model == 80 || model == 81) {
@@ -243,13 +243,17 @@ std::vector<std::uint8_t> AlderDevice::record(int index, std::size_t length, boo
   return r;
 }
 
+std::size_t AlderDevice::recordLength() const {
+  return wideRecords(options().modelCode) ? 20 : 14;
+}
+
 std::vector<std::uint8_t> AlderDevice::downloadReplies() {
   const std::uint8_t code = replyCodeOf(cmd::kDownload);
   if (alder_.autoLogs == 0) {
     const std::uint8_t status[1] = {1};
     return replyFrame(code, status);
   }
-  const std::size_t length = wideRecords(options().modelCode) ? 20 : 14;
+  const std::size_t length = recordLength();
   const int per = alder_.recordsPerPackage;
   const int total = (alder_.autoLogs + per - 1) / per;
   // What goes on the line, piece by piece, with the silence before each piece.

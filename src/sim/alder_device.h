@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -48,7 +49,8 @@ std::string applyAlderSettings(const std::map<std::string, std::string>& setting
 // temperature and humidity so that a chart of them looks like a real room.
 std::int32_t alderRawValue(int index, int slot);
 
-// Time stamp of record `index`, as the 14 digits the program shows.
+// Time of record `index`, and the same as the 14 digits the program shows.
+std::tm alderRecordTm(const AlderOptions& options, int index);
 std::string alderRecordTime(const AlderOptions& options, int index);
 
 class AlderDevice : public DeviceModel {
@@ -65,6 +67,9 @@ class AlderDevice : public DeviceModel {
   // Loggers that share the package download keep their own settings in the same options.
   AlderOptions& mutableAlder() { return alder_; }
   std::vector<std::uint8_t> acknowledgement(std::uint8_t code) const;
+  // One download record of `length` bytes; loggers with other record layouts replace both.
+  virtual std::size_t recordLength() const;
+  virtual std::vector<std::uint8_t> record(int index, std::size_t length, bool manual) const;
 
  private:
   std::vector<std::uint8_t> configurationReply() const;
@@ -72,7 +77,6 @@ class AlderDevice : public DeviceModel {
   std::vector<std::uint8_t> manualReply() const;
   std::vector<std::uint8_t> realtimeReply();
   void applyWrite(std::span<const std::uint8_t> request);
-  std::vector<std::uint8_t> record(int index, std::size_t length, bool manual) const;
 
   AlderOptions alder_;
   std::vector<std::vector<std::uint8_t>> followUps_;

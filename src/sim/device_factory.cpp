@@ -1,9 +1,11 @@
 #include "sim/alder_device.h"
 #include "sim/aspen_device.h"
+#include "sim/birch_device.h"
 #include "sim/device_model.h"
 #include "sim/hazel_device.h"
 #include "sim/larch_device.h"
 #include "sim/maple_device.h"
+#include "sim/spruce_t2_device.h"
 #include "sim/spruce_t8_device.h"
 
 namespace ardeno::sim {
@@ -22,7 +24,7 @@ constexpr DeviceRow kDevices[] = {
     {1, &makeAlderDevice}, {9, &makeAlderDevice}, {12, &makeAlderDevice},
     {5, &makeMapleDevice}, {6, &makeMapleDevice}, {18, &makeAspenDevice},
     {2, &makeHazelDevice}, {3, &makeHazelDevice}, {4, &makeLarchDevice},
-    {17, &makeSpruceT8Device},
+    {17, &makeSpruceT8Device}, {16, &makeSpruceT2Device}, {19, &makeBirchDevice},
 };
 
 }  // namespace

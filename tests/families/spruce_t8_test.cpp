@@ -85,7 +85,9 @@ TEST(SpruceT8Records, ConfigurationOfEachLength) {
   }
   LinkState link;
   LoggerConfig config;
-  EXPECT_FALSE(spruce_t8::parseConfiguration(configurationReply(120, 50, 0), link, config));
+  Bytes shortReply = configurationReply(121, 50, 0);
+  shortReply.pop_back();
+  EXPECT_FALSE(spruce_t8::parseConfiguration(shortReply, link, config));
   EXPECT_EQ(link.modelCode, 0);
 }
 

@@ -102,11 +102,15 @@ bool collectStreamBlock(LinkController& c, std::size_t count) {
 
 void finishStreamDownload(LinkController& c, StreamDecoder decoder, const char* successText) {
   LinkState& link = c.link();
+  finishDecodedStream(
+      c, decodeStream(decoder, link.downloadBuffer, link.loggerType, link.modelCode, c.data()), successText);
+}
+
+void finishDecodedStream(LinkController& c, const StreamDecodeSummary& summary, const char* successText) {
+  LinkState& link = c.link();
   LogDataSet& data = c.data();
   link.expectedReply = 0;
   link.workState = kWorkStateIdle;
-  const StreamDecodeSummary summary =
-      decodeStream(decoder, link.downloadBuffer, link.loggerType, link.modelCode, data);
   link.downloadBuffer.clear();
   for (int i = 0; i < summary.invalidTimeSegments; ++i)
     c.host().showMessage(kInvalidLogTime, MessageIcon::Warning);

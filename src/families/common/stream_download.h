@@ -62,4 +62,8 @@ bool collectStreamBlock(LinkController& link, std::size_t count);
 // set's capacity is saved and ends with the text that says so.
 void finishStreamDownload(LinkController& link, StreamDecoder decoder, const char* successText);
 
+// The same end for a family that decodes its stream itself into the data set: statistics, save,
+// file list and chart, or "No logs." when the data set holds no samples.
+void finishDecodedStream(LinkController& link, const StreamDecodeSummary& summary, const char* successText);
+
 }  // namespace ardeno

@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "alder_session.h"
+#include "families/birch/birch_family.h"
+#include "families/birch/birch_pane.h"
+#include "logdata/log_file.h"
+#include "sim/birch_device.h"
+
+namespace ardeno {
+namespace {
+
+using test::AlderSession;
+
+std::unique_ptr<sim::BirchDevice> birchLogger(int model, sim::AlderOptions alder = {}) {
+  sim::DeviceOptions d;
+  d.loggerType = 19;
+  d.modelCode = model;
+  d.serial = "BI00000064";
+  alder.modelText = "CO2-PPM";
+  return std::make_unique<sim::BirchDevice>(d, alder);
+}
+
+std::string lastDialogText(const AlderSession& s) {
+  return s.host.dialogTexts.empty() ? std::string() : s.host.dialogTexts.back();
+}
+
+std::vector<std::string> logFiles(const AlderSession& s) {
+  std::vector<std::string> names;
+  if (!std::filesystem::exists(s.logFolder())) return names;
+  for (const auto& entry : std::filesystem::directory_iterator(s.logFolder()))
+    names.push_back(entry.path().filename().string());
+  return names;
+}
+
+TEST(BirchLink, WidePackageDownloadSavesEveryConcentrationSample) {
+  struct Case {
+    int model;
+    int values;  // value slots the records carry
+    int splitAt;
+  };
+  for (const Case c : {Case{57, 4, 0}, Case{64, 3, 33}, Case{128, 3, 0}, Case{129, 0, 0}}) {
+    SCOPED_TRACE(c.model);
+    sim::AlderOptions alder;
+    alder.autoLogs = 175;
+    alder.recordsPerPackage = 40;
+    alder.splitAt = c.splitAt;
+    AlderSession s(birchLogger(c.model, alder));
+    ASSERT_TRUE(s.connect());
+    ASSERT_EQ(s.link.loggerType, 19);
+    EXPECT_EQ(s.host.reloadedPanes, std::vector<int>{kBirchPaneId});
+    s.controller->download();
+    ASSERT_TRUE(s.settle());
+    EXPECT_EQ(lastDialogText(s), "\r\nSuccess.");
+    const auto files = logFiles(s);
+    ASSERT_EQ(files.size(), 1u);
+    auto saved = std::make_unique<LogDataSet>();
+    ASSERT_TRUE(readLogFile(*saved, s.settings, s.logFolder() + "/" + files[0]).ok());
+    ASSERT_EQ(saved->sampleCount, 175u);
+    for (std::uint32_t i = 0; i < saved->sampleCount; ++i) {
+      ASSERT_EQ(stampText(saved->timeStamps[i]), sim::alderRecordTime(alder, static_cast<int>(i))) << i;
+      // The file keeps the logger's channels (model 128 has one).
+      for (int j = 0; j < static_cast<int>(saved->channelCount); ++j)
+        ASSERT_FLOAT_EQ(saved->sampleValues[i][j],
+                        j < c.values ? sim::birchValue(static_cast<int>(i), j) : 0.0f)
+            << i << "/" << j;
+    }
+  }
+}
+
+TEST(BirchLink, EmptyLoggerDeleteAndRealtime) {
+  sim::AlderOptions alder;
+  alder.autoLogs = 0;
+  AlderSession s(birchLogger(64, alder));
+  ASSERT_TRUE(s.connect());
+  s.controller->download();
+  ASSERT_TRUE(s.settle());
+  EXPECT_EQ(lastDialogText(s), "No logs.");
+  EXPECT_TRUE(logFiles(s).empty());
+
+  s.controller->deleteLogs();
+  ASSERT_TRUE(s.settle());
+  EXPECT_EQ(s.host.questions.back(), "Do you want to Delete all logs from memory?");
+  EXPECT_EQ(lastDialogText(s), "Success.");
+  EXPECT_TRUE(s.host.messages.empty());  // no re-sent delete, no "not found" after the answer
+
+  s.controller->startLoggerLog();
+  s.send(0x67);
+  ASSERT_TRUE(s.loop.runUntil([&] { return s.data->sampleCount == 1; }, std::chrono::seconds(5)));
+  for (int j = 0; j < 3; ++j) EXPECT_FLOAT_EQ(s.data->sampleValues[0][j], sim::birchValue(600, j)) << j;
+}
+
+TEST(BirchLink, WriteReachesTheLoggerAndIsReadBack) {
+  for (const int model : {64, 57}) {
+    SCOPED_TRACE(model);
+    AlderSession s(birchLogger(model));
+    ASSERT_TRUE(s.connect());
+    CPropertiesPane_Birch pane(s.config, s.settings, s.link);
+    pane.load(false);
+    pane.load(true);
+    pane.valueChanged(birch_item::kName, "Incubator 4");
+    pane.valueChanged(birch_item::kLogging, "300");
+    pane.valueChanged(birch_item::kOffset[1], "-1.5");
+    s.host.yesNoAnswer = false;
+    writeBirchConfiguration(*s.controller, pane);
+    EXPECT_EQ(s.host.progressText, "Synchronizing the configuration to the logger...");
+    ASSERT_TRUE(s.settle());
+    EXPECT_EQ(lastDialogText(s), "Success!");
+    EXPECT_EQ(s.host.questions,
+              (std::vector<std::string>{"\r\nAre you sure to synchronize the configuration to the logger?",
+                                        "Do you want to Delete all logs from memory?"}));
+    s.controller->readConfiguration();
+    ASSERT_TRUE(s.settle());
+    EXPECT_EQ(fieldText(s.config.identity.loggerName, 24), "Incubator 4");
+    EXPECT_EQ(s.config.loggingInterval, 300u);
+    EXPECT_FLOAT_EQ(s.config.channelOffset[1], -1.5f);
+    if (model == 64) {
+      EXPECT_EQ(s.config.highLimit[0], 1234);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace ardeno
