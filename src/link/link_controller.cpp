@@ -370,8 +370,11 @@ int LinkController::downloadEndRow() const {
     case 21:
       return type;
     case 19:
-      // Only the streaming models end like type 7; the others send packages.
-      return contains(kType19StreamModels, link_.modelCode) ? 7 : type;
+      // The streaming models end like type 7, and so do models 57 and 129 when the logger
+      // answered with a stream instead of a package; the others send packages.
+      if (contains(kType19StreamModels, link_.modelCode)) return 7;
+      if ((link_.modelCode == 57 || link_.modelCode == 129) && link_.packageCounter == 0) return 7;
+      return type;
     default:
       return type == 7 || contains(kStreamModels, link_.modelCode) ? 7 : type;
   }

@@ -58,6 +58,8 @@ class Dispatch : public LinkFixture {
     controller.family(7).finishDownload = &finishHook<7>;
     controller.family(2).finishDownload = &finishHook<2>;
     controller.family(16).finishDownload = &finishHook<16>;
+    controller.family(17).finishDownload = &finishHook<17>;
+    controller.family(19).finishDownload = &finishHook<19>;
     controller.family(17).download = &downloadHook<17>;
     controller.family(17).deleteLogs = &deleteHook<17>;
     controller.family(21).finishDownload = &finishHook<21>;
@@ -301,7 +303,8 @@ INSTANTIATE_TEST_SUITE_P(
                       DownloadEndCase{16, 39, 20, "finish16:Received total data: 20 bytes!"},
                       DownloadEndCase{21, 21, 21, text::kNoLogsFound},
                       DownloadEndCase{21, 21, 22, "finish21:"}, DownloadEndCase{19, 57, 40, "finish7:"},
-                      DownloadEndCase{19, 64, 40, ""}, DownloadEndCase{10, 40, 0, ""}));
+                      DownloadEndCase{19, 64, 40, "finish19:"}, DownloadEndCase{17, 80, 40, "finish17:"},
+                      DownloadEndCase{10, 40, 0, ""}));
 
 TEST_F(Dispatch, DownloadPreparesTheLogAndRoutesByType) {
   connectedAs(1);
