@@ -18,4 +18,5 @@ int runClock(const std::vector<std::string>& args);
 int runRealtime(const std::vector<std::string>& args);
 int runDbConfig(const std::vector<std::string>& args);
 int runDbWrite(const std::vector<std::string>& args);
+int runService(const std::vector<std::string>& args);
 }  // namespace ardeno::cli

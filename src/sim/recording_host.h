@@ -35,6 +35,7 @@ class RecordingHost : public Host {
   int fileListRefreshes = 0;
   std::vector<std::string> questions;
   std::vector<TracedFrame> trace;
+  std::vector<ServiceDialog> serviceDeliveries;
 
   // Answers.
   bool yesNoAnswer = true;
@@ -77,6 +78,7 @@ class RecordingHost : public Host {
     progressVisible = true;
   }
   void hideProgress() override { progressVisible = false; }
+  void serviceFieldsArrived(ServiceDialog dialog) override { serviceDeliveries.push_back(dialog); }
   void hideAllPanes() override { shownPanes.clear(); }
   void showPane(int paneId) override { shownPanes.push_back(paneId); }
   void reloadPane(int paneId) override { reloadedPanes.push_back(paneId); }

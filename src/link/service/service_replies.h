@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace ardeno {
+
+class LinkController;
+
+// Handles a reply to a service request lying in rxBuffer: the GSM, GPRS and GPRS print settings
+// and their acknowledgements (0x8B, 0x8F, 0x85, 0x81, 0x8D, 0x83), the calibration points (0x11)
+// and the calibration acknowledgement (0x13). Fills the shared service fields, tells the open
+// dialog, shows the result. False when the block holds another reply, which is left alone.
+bool onServiceReply(LinkController& link, std::size_t count);
+
+// The replies the link hands to onServiceReply whatever the family: the calibration read and
+// write are offered to every logger type, so their replies need no family of their own.
+bool isFamilyFreeServiceReply(std::uint8_t code);
+
+}  // namespace ardeno
