@@ -166,11 +166,9 @@ void LinkController::onReceive(std::size_t count) {
   if (count < kMinReplyBlock && !timers_.isRunning(TimerId::Download) &&
       link_.expectedReply != replyCodeOf(cmd::kDownload))
     return;
-  // The calibration dialog speaks to every logger type; types 5 and 6 answer its write themselves.
+  // The replies to the service dialogs' requests are alike for every family that has them.
   const std::uint8_t code = link_.rxBuffer[kCommandOffset];
-  if (isFamilyFreeServiceReply(code) && link_.expectedReply == code &&
-      !(code == replyCodeOf(cmd::kWriteCalibration) && (link_.loggerType == 5 || link_.loggerType == 6)) &&
-      onServiceReply(*this, count))
+  if (link_.expectedReply == code && routesToServiceReply(link_.loggerType, code) && onServiceReply(*this, count))
     return;
   switch (link_.loggerType) {
     case 8:

@@ -265,6 +265,22 @@ TEST_F(ServiceExchange, CalibrationRepliesReachTheOpenDialogThroughTheLink) {
   EXPECT_EQ(link.outcome, ExchangeOutcome::Succeeded);
 }
 
+TEST_F(ServiceExchange, GprsAddressReplyReachesTheDialogOnlyFromTheTypesThatHaveIt) {
+  struct Case {
+    int type;
+    bool delivered;
+  };
+  for (const Case c : {Case{7, true}, Case{19, true}, Case{1, false}, Case{5, false}}) {
+    host.serviceDeliveries.clear();
+    link.loggerType = c.type;
+    ASSERT_TRUE(sendServiceRequest(controller, ServiceRequest::GprsRead));
+    transport.deliver(reply(72, 0x8F, concat({{0x01}, text("10.1.2.3", 15)})));
+    EXPECT_EQ(host.serviceDeliveries.size(), c.delivered ? 1u : 0u) << c.type;
+    EXPECT_EQ(fields().gprsRemoteIp == "10.1.2.3", c.delivered) << c.type;
+    fields().gprsRemoteIp.clear();
+  }
+}
+
 TEST_F(ServiceExchange, UnaskedCalibrationReplyIsNotTakenByTheLink) {
   transport.deliver(reply(63, 0x11, {0x01, 2, 3}));
   EXPECT_TRUE(host.serviceDeliveries.empty());

@@ -122,8 +122,23 @@ void deliverOrFail(LinkController& c, bool valid, ServiceDialog dialog, const ch
 
 }  // namespace
 
-bool isFamilyFreeServiceReply(std::uint8_t code) {
-  return code == kCalibrationInfo || code == kCalibrationSet;
+bool routesToServiceReply(int loggerType, std::uint8_t code) {
+  switch (code) {
+    case kCalibrationInfo:
+      return true;
+    case kCalibrationSet:
+      return loggerType != 5 && loggerType != 6;
+    case kGsmSet:
+    case kGsmInfo:
+    case kGprsPrintSet:
+    case kGprsPrintInfo:
+      return loggerType == 7;
+    case kGprsSet:
+    case kGprsInfo:
+      return loggerType == 7 || loggerType == 19;
+    default:
+      return false;
+  }
 }
 
 bool onServiceReply(LinkController& c, std::size_t count) {

@@ -13,8 +13,9 @@ class LinkController;
 // dialog, shows the result. False when the block holds another reply, which is left alone.
 bool onServiceReply(LinkController& link, std::size_t count);
 
-// The replies the link hands to onServiceReply whatever the family: the calibration read and
-// write are offered to every logger type, so their replies need no family of their own.
-bool isFamilyFreeServiceReply(std::uint8_t code);
+// Whether the link hands a reply of this code from this logger type to onServiceReply: the
+// calibration replies of every type (types 5 and 6 acknowledge the calibration write in their own
+// words), the GSM and GPRS print replies of type 7, the GPRS address replies of types 7 and 19.
+bool routesToServiceReply(int loggerType, std::uint8_t code);
 
 }  // namespace ardeno
