@@ -90,7 +90,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   Input in({bytes, size});
   LinkState link;
   LoggerConfig config;
-  auto data = std::make_unique<LogDataSet>();
+  // A fresh data set each run, copied over kept storage: allocating its sample arrays anew would
+  // take most of the run.
+  static const auto pristine = std::make_unique<const LogDataSet>();
+  static const auto data = std::make_unique<LogDataSet>();
+  *data = *pristine;
   AppSettings settings;
   settings.dataFolder = scratchFolder();
   settings.programFolder = scratchFolder();
