@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 
+#include "link/input_scaling.h"
 #include "logdata/logger_identity.h"
 
 namespace ardeno {
@@ -42,6 +43,9 @@ struct LoggerConfig {
   int configVariant = 0;  // 10, 20, 30 or 40 once a record that names one arrived
   bool hasSamplingInterval = false;
   std::array<std::uint16_t, 12> recordWords{};  // kept from the 100- and 101-byte records
+
+  // Universal-input loggers: the last input scaling read from the logger or written to it.
+  InputScaling inputScaling;
 };
 
 }  // namespace ardeno
