@@ -10,6 +10,7 @@
 #include <cstdlib>
 
 #include "families/spruce_va/spruce_va_setup.h"
+#include "families/spruce_va/spruce_va_texts.h"
 #include "link/input_scaling.h"
 #include "link/link_controller.h"
 #include "logdata/text_codepage.h"
@@ -18,9 +19,15 @@ namespace ardeno {
 
 namespace {
 
-const QStringList kInputTypes = {"1. Current (mA)", "2. Voltage (V)", "3. Thermocouple",
-                                 "4. RTD (PT100)",  "5. Count",       "6. Rate"};
-const QStringList kThermocoupleTypes = {"K", "J", "E", "T", "R", "S", "B"};
+template <std::size_t N>
+QStringList listOf(const std::array<const char*, N>& texts) {
+  QStringList list;
+  for (const char* t : texts) list << t;
+  return list;
+}
+
+const QStringList kInputTypes = listOf(spruce_va_text::kInputTypes);
+const QStringList kThermocoupleTypes = listOf(spruce_va_text::kThermocoupleTypes);
 
 // Control ids of the dialog resource, by channel: input type, thermocouple type, measure low and
 // high, display low and high, unit symbol.
@@ -144,9 +151,9 @@ void CSpruceVASetupDlg::fill() {
 void CSpruceVASetupDlg::onReply(int reply) {
   if (reply == static_cast<int>(InputScalingReply::Read)) {
     fill();
-    QMessageBox::information(this, windowTitle(), "Read OK.");
+    QMessageBox::information(this, windowTitle(), spruce_va_text::kReadOk);
   } else if (reply == static_cast<int>(InputScalingReply::Written)) {
-    QMessageBox::information(this, windowTitle(), "Sync OK.");
+    QMessageBox::information(this, windowTitle(), spruce_va_text::kSyncOk);
   }
 }
 
