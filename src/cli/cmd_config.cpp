@@ -81,6 +81,11 @@ void printJson(LinkSession& session, const PaneModel& pane) {
   out["highLimit"] = c.highLimit;
   out["lowLimit"] = c.lowLimit;
   out["channelOffset"] = c.channelOffset;
+  // The names the user gave the channels; empty texts on loggers that keep none.
+  nlohmann::ordered_json names = nlohmann::ordered_json::array();
+  for (std::size_t i = 0; i < std::min<std::size_t>(d.channelCount, kMaxChannels); ++i)
+    names.push_back(jsonText(d.channelName[i]));
+  out["channelNames"] = names;
   for (const auto& [key, value] : pane.familySettings()) out[key] = value;
   std::printf("%s\n", out.dump(2).c_str());
 }
@@ -129,18 +134,16 @@ int runWrite(std::vector<std::string>& args, AppSettings settings, const std::op
     if (equals == std::string::npos || equals == 0)
       return fail("config write: '" + arg + "' is not KEY=VALUE", 2);
     const std::string key = arg.substr(0, equals);
-    std::string value = arg.substr(equals + 1);
-    // The command line is UTF-8; the logger keeps its name as bytes of the site's code page.
-    if (key == "name") {
-      std::string refused;
-      auto name = utf8ToCodePage(value, kLoggerNameBytes, refused);
-      if (!name)
-        return fail("config write: the logger's code page (" + std::string(textCodePageName(textCodePage())) +
-                        ") cannot hold \"" + refused + "\" of the name",
-                    2);
-      value = std::move(*name);
-    }
-    edits.emplace_back(key, std::move(value));
+    const std::string typed = arg.substr(equals + 1);
+    // The command line is UTF-8; the logger keeps its texts (name, channel names, ...) as bytes of
+    // the site's code page. The name is cut to its field here; other texts meet the pane's checks.
+    std::string refused;
+    auto value = utf8ToCodePage(typed, key == "name" ? kLoggerNameBytes : typed.size(), refused);
+    if (!value)
+      return fail("config write: the logger's code page (" + std::string(textCodePageName(textCodePage())) +
+                      ") cannot hold \"" + refused + "\" of " + key,
+                  2);
+    edits.emplace_back(key, std::move(*value));
   }
   if (edits.empty()) return fail("config write: nothing to change", 2);
   if (const char* password = std::getenv(kPasswordVariable)) settings.managementPassword = password;
