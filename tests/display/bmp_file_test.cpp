@@ -60,7 +60,7 @@ TEST_F(BmpFileTest, HeadersRowPaddingAndBottomUpRowsForAnOddWidth) {
   pixels[static_cast<std::size_t>(width - 1)] = 0xFF00FF00;             // top-right green
   pixels[1] = 0xFF0F1F2F;                                               // low bits dropped
   const fs::path path = dir_ / "odd.bmp";
-  ASSERT_TRUE(writeBmp16(path.string(), width, height, pixels.data(), static_cast<std::size_t>(width)));
+  ASSERT_EQ(writeBmp16(path.string(), width, height, pixels.data(), static_cast<std::size_t>(width)), "");
 
   const std::vector<unsigned char> file = readFile(path);
   ASSERT_EQ(bmpRowBytes(width), 1604u);
@@ -90,7 +90,7 @@ TEST_F(BmpFileTest, HeadersRowPaddingAndBottomUpRowsForAnOddWidth) {
 TEST_F(BmpFileTest, UncreatableFileIsReportedAndNothingIsWritten) {
   const std::uint32_t pixel = 0xFFFFFFFF;
   const fs::path path = dir_ / "missing-folder" / "chart.bmp";
-  EXPECT_FALSE(writeBmp16(path.string(), 1, 1, &pixel, 1));
+  EXPECT_NE(writeBmp16(path.string(), 1, 1, &pixel, 1), "");
   EXPECT_FALSE(fs::exists(path));
 }
 
@@ -103,7 +103,7 @@ TEST_F(BmpFileTest, ExportedChartReadsBackAsTheScreenPicture) {
   data.axisStep = 6;
   const QSize size(801, 500);
   const fs::path path = dir_ / "chart.bmp";
-  ASSERT_TRUE(chart::saveChartBmp(data, size, path.string()));
+  ASSERT_EQ(chart::saveChartBmp(data, size, path.string()), "");
 
   QImage readBack;
   ASSERT_TRUE(readBack.load(QString::fromStdString(path.string()), "BMP"));
@@ -128,7 +128,7 @@ TEST_F(BmpFileTest, PngExportIsTheSamePicture) {
   data.axisBottom = 20;
   data.axisStep = 1;
   const fs::path path = dir_ / "chart.png";
-  ASSERT_TRUE(chart::saveChartPng(data, QSize(640, 480), path.string()));
+  ASSERT_EQ(chart::saveChartPng(data, QSize(640, 480), path.string()), "");
   QImage readBack(QString::fromStdString(path.string()));
   EXPECT_EQ(readBack.convertToFormat(QImage::Format_RGB32), chart::renderChartImage(data, QSize(640, 480)));
 }
