@@ -213,7 +213,7 @@ TEST_F(ExportCommandsTest, FailuresAreReported) {
     // The message dialog does not block the command; it comes up right after.
     EXPECT_TRUE(test::waitUntil([&script] { return !script.messages.isEmpty(); }, 5000));
     ASSERT_EQ(script.messages.size(), 1);
-    EXPECT_TRUE(script.messages[0].startsWith("Failed to save to excel file.\r\nCannot create the file "))
+    EXPECT_TRUE(script.messages[0].startsWith("Failed to save to excel file.\nCannot create the file "))
         << script.messages[0].toStdString();
     EXPECT_TRUE(script.messages[0].endsWith("log.csv: No such file or directory"))
         << script.messages[0].toStdString();
