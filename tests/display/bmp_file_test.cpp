@@ -8,6 +8,7 @@
 #include <iterator>
 #include <vector>
 
+#include "../logdata/test_files.h"
 #include "chart_fixtures.h"
 #include "display/chart/chart_image.h"
 
@@ -131,6 +132,33 @@ TEST_F(BmpFileTest, PngExportIsTheSamePicture) {
   ASSERT_EQ(chart::saveChartPng(data, QSize(640, 480), path.string()), "");
   QImage readBack(QString::fromStdString(path.string()));
   EXPECT_EQ(readBack.convertToFormat(QImage::Format_RGB32), chart::renderChartImage(data, QSize(640, 480)));
+}
+
+// Both pictures of the chart on a disk that fills up part way: the reason is told, the earlier
+// picture keeps its bytes and nothing else is left in the folder.
+TEST_F(BmpFileTest, PictureThatDoesNotFitKeepsTheEarlierFile) {
+  LogDataSet data = test::makeLog({{0}, {{20, 22, 21, 25}}, {}});
+  data.axisTop = 30;
+  data.axisBottom = 20;
+  data.axisStep = 1;
+  using Save = std::string (*)(LogDataSet&, QSize, const std::string&);
+  const std::pair<const char*, Save> pictures[] = {{"chart.bmp", chart::saveChartBmp},
+                                                   {"chart.png", chart::saveChartPng}};
+  for (const auto& picture : pictures) {
+    SCOPED_TRACE(picture.first);
+    const std::string path = (dir_ / picture.first).string();
+    test_support::writeBytes(path, "earlier picture");
+    std::string error;
+    {
+      test_support::FileSizeLimit full(4096);
+      error = picture.second(data, QSize(640, 480), path);
+    }
+    EXPECT_NE(error.find(path), std::string::npos) << error;
+    EXPECT_NE(error.find("File too large"), std::string::npos) << error;
+    EXPECT_EQ(test_support::readBytes(path), "earlier picture");
+    EXPECT_EQ(test_support::namesIn(dir_.string()), std::vector<std::string>{picture.first});
+    fs::remove(path);
+  }
 }
 
 }  // namespace
