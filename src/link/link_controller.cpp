@@ -168,7 +168,8 @@ void LinkController::onReceive(std::size_t count) {
     return;
   // The replies to the service dialogs' requests are alike for every family that has them.
   const std::uint8_t code = link_.rxBuffer[kCommandOffset];
-  if (link_.expectedReply == code && routesToServiceReply(link_.loggerType, code) && onServiceReply(*this, count))
+  if (link_.expectedReply == code && routesToServiceReply(link_.loggerType, code) &&
+      onServiceReply(*this, count))
     return;
   switch (link_.loggerType) {
     case 8:
@@ -356,6 +357,10 @@ void LinkController::onDownloadWatchdog() {
   link_.silentMs += watchdogPeriodMs_;
   const FamilyHooks* hooks = hooksOrNull(downloadEndRow());
   if (link_.receivedTotal > 0 && hooks != nullptr && link_.silentMs < hooks->stallMs) return;
+  endDownload();
+}
+
+void LinkController::endDownload() {
   timers_.stop(TimerId::Download);
   link_.expectedReply = 0;
   finishDownloadByType();

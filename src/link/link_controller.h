@@ -133,6 +133,8 @@ class LinkController : public TransportListener {
   void armReplyTimeout(int periodMs, int resendCount);
   void armDownloadWatchdog(int resendCount, int periodMs = kDownloadWatchdogMs);
   void onTimer(TimerId id);
+  // Ends the running download at once, as timer 1 does when the logger has fallen silent.
+  void endDownload();
 
   // ---- Commands --------------------------------------------------------------------------------
   void connect();

@@ -22,6 +22,13 @@ enum class Fault {
   WrongLength,   // the reply is longer than it should be (its check byte is right)
   Vanish,        // the device disappears instead of answering (the pseudo-terminal closes)
   ShortReply,    // only the first 17 bytes of the reply are sent
+  Cut,           // only the first half of the answer's bytes goes out; the logger listens again
+  VanishMidway,  // as Cut, then the device disappears
+  Duplicate,     // the second piece of an answer (a package, a read of a stream) goes out twice
+  Drop,          // the second piece of an answer never goes out (a lone reply is lost)
+  Garbage,       // noise on the line: a block of its own before the answer, more after every piece
+  Endless,       // the answer is sent again and again and the device never listens again
+  Late,          // the answer is held lateMs before it goes out
 };
 
 struct DeviceOptions {
@@ -35,6 +42,7 @@ struct DeviceOptions {
   Fault fault = Fault::None;
   int faultFrom = 1;                                 // 1 = the first request
   int answerDelayMs = 0;                             // how long the logger takes to answer each request
+  int lateMs = 0;                                    // the hold of a Late answer
   std::map<std::string, std::string> familyOptions;  // "--set key=value", read by the family's model
 };
 

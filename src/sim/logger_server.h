@@ -29,11 +29,17 @@ class LoggerServer {
   // Raw bytes from the logger's side, outside any exchange.
   bool sendRaw(std::span<const std::uint8_t> bytes) { return port_.write(bytes); }
 
+  // From the next request on the logger shows `fault`, whatever its options say.
+  void injectFault(Fault fault);
+
   int requestsUnderstood() const { return requests_; }  // those that arrived at the logger's rate
   bool vanished() const { return vanished_; }
 
  private:
   void handle(const std::vector<std::uint8_t>& request);
+  Fault faultOf(int request) const;
+  static void pause(int ms);
+  void vanish();
 
   std::unique_ptr<DeviceModel> device_;
   PtyPort port_;
@@ -41,6 +47,8 @@ class LoggerServer {
   std::atomic<bool> running_{false};
   std::atomic<int> requests_{0};
   std::atomic<bool> vanished_{false};
+  std::atomic<Fault> injected_{Fault::None};
+  std::atomic<int> injectedFrom_{0};  // 0: nothing injected
 };
 
 }  // namespace ardeno::sim

@@ -94,15 +94,20 @@ std::optional<std::vector<std::uint8_t>> PtyPort::readBurst(int timeoutMs, int g
   return bytes;
 }
 
-bool PtyPort::write(std::span<const std::uint8_t> bytes) {
+bool PtyPort::write(std::span<const std::uint8_t> bytes, int stuckLimitMs) {
+  constexpr int kWaitMs = 100;
   std::size_t done = 0;
+  int stuckMs = 0;
   while (master_ >= 0 && done < bytes.size()) {
     const ssize_t n = ::write(master_, bytes.data() + done, bytes.size() - done);
     if (n > 0) {
       done += static_cast<std::size_t>(n);
+      stuckMs = 0;
     } else if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
+      if (stuckLimitMs >= 0 && stuckMs >= stuckLimitMs) return false;
       pollfd fd{master_, POLLOUT, 0};
-      ::poll(&fd, 1, 100);
+      ::poll(&fd, 1, kWaitMs);
+      stuckMs += kWaitMs;
     } else {
       return false;
     }

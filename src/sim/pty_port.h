@@ -26,7 +26,9 @@ class PtyPort {
   // Nothing when no byte came or the port is closed.
   std::optional<std::vector<std::uint8_t>> readBurst(int timeoutMs, int gapMs = 30);
 
-  bool write(std::span<const std::uint8_t> bytes);
+  // False when the port is closed, or (stuckLimitMs >= 0) when the program has taken none of the
+  // bytes for that long.
+  bool write(std::span<const std::uint8_t> bytes, int stuckLimitMs = -1);
 
   // The device vanishes: both ends close and the program's next read fails.
   void hangUp();

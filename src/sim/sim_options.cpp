@@ -25,6 +25,13 @@ const std::map<std::string, Fault> kFaults = {
     {"wrong-length", Fault::WrongLength},
     {"vanish", Fault::Vanish},
     {"short", Fault::ShortReply},
+    {"cut", Fault::Cut},
+    {"vanish-midway", Fault::VanishMidway},
+    {"duplicate", Fault::Duplicate},
+    {"drop", Fault::Drop},
+    {"garbage", Fault::Garbage},
+    {"endless", Fault::Endless},
+    {"late", Fault::Late},
 };
 
 }  // namespace
@@ -66,7 +73,10 @@ std::variant<DeviceOptions, std::string> parseDeviceOptions(const std::vector<st
       options.serial = value;
     } else if (name == "--fault") {
       const auto it = kFaults.find(value);
-      if (it == kFaults.end()) return "--fault must be silent, bad-check, wrong-length, vanish or short";
+      if (it == kFaults.end())
+        return "--fault must be silent, bad-check, wrong-length, vanish, short, cut, vanish-midway, "
+               "duplicate, "
+               "drop, garbage, endless or late";
       options.fault = it->second;
     } else if (name == "--fault-from") {
       const auto v = number(1, 1000000);
@@ -76,6 +86,10 @@ std::variant<DeviceOptions, std::string> parseDeviceOptions(const std::vector<st
       const auto v = number(0, 60000);
       if (!v) return "--answer-delay must be 0..60000 milliseconds";
       options.answerDelayMs = static_cast<int>(*v);
+    } else if (name == "--late-by") {
+      const auto v = number(0, 60000);
+      if (!v) return "--late-by must be 0..60000 milliseconds";
+      options.lateMs = static_cast<int>(*v);
     } else if (name == "--set") {
       const std::size_t equals = value.find('=');
       if (equals == std::string::npos || equals == 0) return "--set needs KEY=VALUE";

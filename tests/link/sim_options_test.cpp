@@ -10,9 +10,9 @@ namespace ardeno::sim {
 namespace {
 
 TEST(SimOptions, ReadsEveryOption) {
-  const auto parsed =
-      parseDeviceOptions({"--type", "7", "--model", "69", "--baud", "115200", "--length", "51", "--status",
-                          "0", "--serial", "X1", "--fault", "vanish", "--fault-from", "3"});
+  const auto parsed = parseDeviceOptions({"--type", "7", "--model", "69", "--baud", "115200", "--length",
+                                          "51", "--status", "0", "--serial", "X1", "--fault", "late",
+                                          "--fault-from", "3", "--late-by", "2450"});
   ASSERT_TRUE(std::holds_alternative<DeviceOptions>(parsed)) << std::get<std::string>(parsed);
   const DeviceOptions& o = std::get<DeviceOptions>(parsed);
   EXPECT_EQ(o.loggerType, 7);
@@ -21,8 +21,9 @@ TEST(SimOptions, ReadsEveryOption) {
   EXPECT_EQ(o.identifyLength, 51u);
   EXPECT_EQ(o.status, 0);
   EXPECT_EQ(o.serial, "X1");
-  EXPECT_EQ(o.fault, Fault::Vanish);
+  EXPECT_EQ(o.fault, Fault::Late);
   EXPECT_EQ(o.faultFrom, 3);
+  EXPECT_EQ(o.lateMs, 2450);
 }
 
 TEST(SimOptions, RefusesBadCommandLines) {
@@ -34,6 +35,7 @@ TEST(SimOptions, RefusesBadCommandLines) {
       {"--type", "1", "--model", "4", "--length", "30"},
       {"--type", "1", "--model", "4", "--serial", "ELEVENCHARS"},
       {"--type", "1", "--model", "4", "--fault", "explode"},
+      {"--type", "1", "--model", "4", "--late-by", "-1"},
       {"--type", "1", "--model", "4", "--baud"},
       {"--type", "1", "--model", "4", "--colour", "red"},
   };

@@ -97,6 +97,9 @@ bool collectStreamBlock(LinkController& c, std::size_t count) {
   std::snprintf(text, sizeof text, "Downloading data: %d bytes ...", link.receivedTotal);
   link.progressText = text;
   c.host().updateMessageDialog(link.progressText, false);
+  // A logger that goes on sending beyond the buffer is never silent long enough for the download
+  // timer; the download ends with what the buffer holds.
+  if (link.downloadCut) c.endDownload();
   return true;
 }
 
@@ -126,6 +129,8 @@ void finishDecodedStream(LinkController& c, const StreamDecodeSummary& summary, 
   }
   if (link.downloadCut) {
     setFinalText(c, kStreamCut);
+  } else if (summary.incomplete || !link.connected) {
+    setFinalText(c, kStreamEndedEarly);
   } else if (summary.capacityReached) {
     setFinalText(c, kDownloadTruncated);
   } else {

@@ -28,6 +28,9 @@ inline constexpr std::size_t kDownloadBufferSize = 2 * 1024 * 1024;
 inline constexpr const char* kStreamCut =
     "The download was cut short: the logger sent more than the 2 MB download buffer holds. The logs "
     "received up to that point were saved, the rest were not.";
+inline constexpr const char* kStreamEndedEarly =
+    "The logger stopped sending part way through the download. The logs received up to that point were "
+    "saved, the rest were not.";
 inline constexpr const char* kNoLogsFinal = "No logs.";
 inline constexpr const char* kSucceededAll = "Succeeded to download all the logs.";
 inline constexpr const char* kStreamSuccess = "Success.";
@@ -52,14 +55,16 @@ StreamDecodeSummary decodeStream(StreamDecoder decoder, std::span<const std::uin
 void startStreamDownload(LinkController& link, const char* waitText);
 
 // While a stream download runs, appends the block in rxBuffer[0, count) to the download buffer (as
-// far as it has room), marks data as arrived and shows the byte count. False when no stream
-// download runs: the block is a reply for the family's handler.
+// far as it has room), marks data as arrived and shows the byte count; a block that fills the
+// buffer ends the download. False when no stream download runs: the block is a reply for the
+// family's handler.
 bool collectStreamBlock(LinkController& link, std::size_t count);
 
 // Decodes the collected stream and ends the download: the invalid-time message once per such
 // segment, then statistics, save, file list and chart with `successText` as the final text, or
-// "No logs." when nothing was decoded. A stream that was cut at the buffer's end or at the data
-// set's capacity is saved and ends with the text that says so.
+// "No logs." when nothing was decoded. A stream that was cut at the buffer's end, that stopped
+// inside a package or whose logger was lost on the way, or that reached the data set's capacity,
+// is saved and ends with the text that says so.
 void finishStreamDownload(LinkController& link, StreamDecoder decoder, const char* successText);
 
 // The same end for a family that decodes its stream itself into the data set: statistics, save,
