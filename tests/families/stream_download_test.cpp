@@ -124,10 +124,10 @@ TEST_F(StreamDownload, AStreamLongerThanTheBufferIsCutAndSaidSo) {
   const Bytes bytes = stream(600000);  // about 2.4 MB
   ASSERT_GT(bytes.size(), kDownloadBufferSize);
   deliverInPieces(bytes, {1536});
-  EXPECT_EQ(link.downloadBuffer.size(), kDownloadBufferSize);
+  // The download ends as the buffer fills: a logger that goes on sending never falls silent.
+  EXPECT_FALSE(clock.isRunning(TimerId::Download));
   EXPECT_EQ(link.receivedTotal, static_cast<int>(kDownloadBufferSize));
   EXPECT_TRUE(link.downloadCut);
-  letTheStreamEnd();
   EXPECT_EQ(host.dialogTexts.back(), kStreamCut);
   EXPECT_FALSE(data->currentFilePath.empty());
   EXPECT_TRUE(std::filesystem::exists(data->currentFilePath));
