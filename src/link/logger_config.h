@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 
+#include "link/service_fields.h"
 #include "logdata/logger_identity.h"
 
 namespace ardeno {
@@ -42,6 +43,22 @@ struct LoggerConfig {
   int configVariant = 0;  // 10, 20, 30 or 40 once a record that names one arrived
   bool hasSamplingInterval = false;
   std::array<std::uint16_t, 12> recordWords{};  // kept from the 100- and 101-byte records
+
+  // Work-state loggers (types 7, 8 and 21); their offsets above are in the channel's units too.
+  std::uint8_t batteryLow = 0;    // 0 = normal
+  std::uint8_t downMode = 0;      // 0 = keep the logs after a download, else delete them
+  std::uint8_t startDelay = 0;    // 0 = start at once, else after delayTime
+  std::uint8_t stopWhenFull = 0;  // 0 = overwrite the oldest records
+  std::int32_t delayTime = 0;     // seconds
+  std::uint8_t alarmOn = 0;
+  std::uint8_t lcdOff = 0;
+  std::uint8_t powerSave = 0;
+  std::int16_t extraSetting = 0;  // model 76 only
+  // The logger keeps its name as UTF-16LE; identity.loggerName then holds it as GBK text.
+  bool wideName = false;
+
+  // What the GSM and GPRS replies carried, for the service dialogs.
+  ServiceFields service;
 };
 
 }  // namespace ardeno

@@ -37,9 +37,13 @@ std::size_t DeviceModel::identifyLength() const {
 }
 
 std::vector<std::uint8_t> DeviceModel::answer(std::span<const std::uint8_t> request) {
-  if (request.size() < kPlainFrameLength || !checkReply(request)) return {};
+  if (request.size() < kPlainFrameLength || !acceptsCheckByte(request)) return {};
   if (request[kCommandOffset] == cmd::kIdentify) return identifyReply();
   return answerCommand(request);
+}
+
+bool DeviceModel::acceptsCheckByte(std::span<const std::uint8_t> request) const {
+  return checkReply(request);
 }
 
 std::vector<std::uint8_t> DeviceModel::answerCommand(std::span<const std::uint8_t>) {
