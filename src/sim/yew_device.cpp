@@ -9,6 +9,7 @@
 #include "link/frame_codec.h"
 #include "link/model_catalogue.h"
 #include "sim/alder_device.h"
+#include "sim/setting_table.h"
 #include "sim/sim_bytes.h"
 #include "sim/sim_time.h"
 
@@ -83,41 +84,15 @@ std::vector<std::uint8_t> utf16Name(const std::string& utf8) {
   return field;
 }
 
-std::uint8_t byteSetting(const std::string& key, const std::string& value, int max) {
-  return static_cast<std::uint8_t>(settingNumber(key, value, 0, max));
-}
-
-std::string applyYewSettings(std::map<std::string, std::string>& settings, YewOptions& o) {
-  try {
-    for (const auto& [key, value] : settings) {
-      if (key == "name") {
-        o.name = value;
-      } else if (key == "model-text") {
-        o.modelText = value;
-      } else if (key == "firmware") {
-        o.firmware = value;
-      } else if (key == "state") {
-        o.workState = byteSetting(key, value, 3);
-      } else if (key == "battery") {
-        o.batteryLow = byteSetting(key, value, 1);
-      } else if (key == "sampling") {
-        o.samplingInterval = byteSetting(key, value, 255);
-      } else if (key == "logging") {
-        o.loggingInterval = static_cast<std::uint32_t>(settingNumber(key, value, 0, 1000000));
-      } else if (key == "delay") {
-        o.delayTime = settingNumber(key, value, 0, 1000000);
-      } else if (key == "stream-bytes") {
-        o.streamBytes = settingNumber(key, value, 2, 1 << 30);
-      } else if (key == "lcd-off") {
-        o.lcdOff = byteSetting(key, value, 1);
-      } else {
-        throw std::invalid_argument("--set " + key + " is not a setting of this logger");
-      }
-    }
-  } catch (const std::invalid_argument& e) {
-    return e.what();
-  }
-  return {};
+std::string applyYewSettings(const std::map<std::string, std::string>& settings, YewOptions& o) {
+  return applySettings(
+      settings,
+      {textSetting("name", o.name), textSetting("model-text", o.modelText),
+       textSetting("firmware", o.firmware), numberSetting("state", o.workState, 0, 3),
+       numberSetting("battery", o.batteryLow, 0, 1), numberSetting("sampling", o.samplingInterval, 0, 255),
+       numberSetting("logging", o.loggingInterval, 0, 1000000),
+       numberSetting("delay", o.delayTime, 0, 1000000), numberSetting("lcd-off", o.lcdOff, 0, 1),
+       numberSetting("stream-bytes", o.streamBytes, 2, 1 << 30)});
 }
 
 }  // namespace
