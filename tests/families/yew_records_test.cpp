@@ -117,7 +117,7 @@ Bytes configurationReply(std::size_t length, int model, const Bytes& name, const
   };
   p[0] = 1;
   put(16, name);
-  p[40 - 15] = static_cast<std::uint8_t>(model);
+  put(40, {static_cast<std::uint8_t>(model)});
   put(41, {'T', 'H', '-', '7', 'Y', 'W'});
   put(47, {'V', '2', '.', '1', '0'});
   put(52, {3, 1, 15});                   // work state Stop, battery low, sampling 15 s
