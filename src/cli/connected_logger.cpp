@@ -48,4 +48,8 @@ bool isPacketLogger(int loggerType) {
   return loggerType == 1 || loggerType == 9 || loggerType == 12;
 }
 
+bool answersRealtime(int loggerType) {
+  return isPacketLogger(loggerType) || loggerType == 7;
+}
+
 }  // namespace ardeno::cli

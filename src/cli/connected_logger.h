@@ -25,5 +25,7 @@ std::string lastShownText(LinkSession& session);
 
 // Logger types whose configuration, downloads and deletes these commands handle.
 bool isPacketLogger(int loggerType);
+// Logger types whose realtime readings the families decode.
+bool answersRealtime(int loggerType);
 
 }  // namespace ardeno::cli

@@ -5,6 +5,7 @@
 
 #include "link/service_fields.h"
 #include "logdata/logger_identity.h"
+#include "logdata/text_codepage.h"
 
 namespace ardeno {
 
@@ -60,5 +61,11 @@ struct LoggerConfig {
   // What the GSM and GPRS replies carried, for the service dialogs.
   ServiceFields service;
 };
+
+// The code page of identity.loggerName: GBK for a name the logger keeps as UTF-16LE, the site's
+// code page for any other.
+inline TextCodePage loggerNameCodePage(const LoggerConfig& config) {
+  return config.wideName ? TextCodePage::gbk : textCodePage();
+}
 
 }  // namespace ardeno
