@@ -19,4 +19,5 @@ int runState(const std::vector<std::string>& args);
 int runRealtime(const std::vector<std::string>& args);
 int runDbConfig(const std::vector<std::string>& args);
 int runDbWrite(const std::vector<std::string>& args);
+int runService(const std::vector<std::string>& args);
 }  // namespace ardeno::cli

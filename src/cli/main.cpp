@@ -27,6 +27,11 @@ const CliCommand kCommands[] = {
     {"state", "state log|standby|stop|reset --port P (loggers of types 7 and 8)", ardeno::cli::runState},
     {"realtime", "realtime --port P [--count N] [--save] (without --count: until Ctrl+C)",
      ardeno::cli::runRealtime},
+    {"service",
+     "service gsm|gprs|gprs-print|calibration read --port P [--json] | service ... write --port P KEY=VALUE... "
+     "(gsm: number1..3, interval; gprs: ip, port, apn; gprs-print: text1, text2; calibration: points, stdC.P, "
+     "meterC.P; ARDENO_MANAGEMENT_PASSWORD and ARDENO_SERVICE_PASSWORD unlock calibration)",
+     ardeno::cli::runService},
     {"db-config", "db-config [--kind 0|1|2|111|default] [--dsn NAME] [--user ID] [--password-stdin]",
      ardeno::cli::runDbConfig},
     {"db-write", "db-write FILE.ardx", ardeno::cli::runDbWrite},

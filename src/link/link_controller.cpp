@@ -7,6 +7,7 @@
 #include "link/link_texts.h"
 #include "link/model_catalogue.h"
 #include "link/port_discovery.h"
+#include "link/service/service_replies.h"
 #include "logdata/app_settings.h"
 #include "logdata/log_data_set.h"
 #include "logdata/logger_identity.h"
@@ -164,6 +165,10 @@ void LinkController::onReceive(std::size_t count) {
   // A short block is ignored unless a download runs, where it may be the end of a longer reply.
   if (count < kMinReplyBlock && !timers_.isRunning(TimerId::Download) &&
       link_.expectedReply != replyCodeOf(cmd::kDownload))
+    return;
+  // The replies to the service dialogs' requests are alike for every family that has them.
+  const std::uint8_t code = link_.rxBuffer[kCommandOffset];
+  if (link_.expectedReply == code && routesToServiceReply(link_.loggerType, code) && onServiceReply(*this, count))
     return;
   switch (link_.loggerType) {
     case 8:

@@ -45,6 +45,7 @@
 #include "link/link_state.h"
 #include "link/logger_config.h"
 #include "link/ports.h"
+#include "link/service/service_fields.h"
 
 namespace ardeno {
 
@@ -112,6 +113,7 @@ class LinkController : public TransportListener {
   Transport& transport() { return transport_; }
   Timers& timers() { return timers_; }
   Host& host() { return host_; }
+  ServiceFields& service() { return service_; }
 
   // ---- Family table ----------------------------------------------------------------------------
   FamilyHooks& family(int loggerType);  // rows 1..21; out-of-range types get an empty scratch row
@@ -203,6 +205,7 @@ class LinkController : public TransportListener {
   Transport& transport_;
   Timers& timers_;
   Host& host_;
+  ServiceFields service_;
 
   std::vector<FamilyHooks> rows_;
   FamilyHooks scratch_;

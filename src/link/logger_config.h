@@ -3,7 +3,6 @@
 #include <array>
 #include <cstdint>
 
-#include "link/service_fields.h"
 #include "logdata/logger_identity.h"
 #include "logdata/text_codepage.h"
 
@@ -58,8 +57,6 @@ struct LoggerConfig {
   // The logger keeps its name as UTF-16LE; identity.loggerName then holds it as GBK text.
   bool wideName = false;
 
-  // What the GSM and GPRS replies carried, for the service dialogs.
-  ServiceFields service;
 };
 
 // The code page of identity.loggerName: GBK for a name the logger keeps as UTF-16LE, the site's

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "link/service/service_fields.h"
+
 namespace ardeno {
 
 // The link controller meets the world through these three small interfaces. Each has a real
@@ -100,6 +102,10 @@ class Host {
   virtual void refreshFileList() = 0;
   virtual void setStatusText(int statusPane, std::string_view text) = 0;
   virtual void traceFrame(std::span<const std::uint8_t> bytes, bool sent) = 0;
+
+  // A reply filled the service fields (link/service/service_fields.h) that the open service
+  // dialog of that kind shows. Hosts without service dialogs ignore it.
+  virtual void serviceFieldsArrived(ServiceDialog /*dialog*/) {}
 };
 
 }  // namespace ardeno

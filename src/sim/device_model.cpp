@@ -39,6 +39,13 @@ std::size_t DeviceModel::identifyLength() const {
 std::vector<std::uint8_t> DeviceModel::answer(std::span<const std::uint8_t> request) {
   if (request.size() < kPlainFrameLength || !acceptsCheckByte(request)) return {};
   if (request[kCommandOffset] == cmd::kIdentify) return identifyReply();
+  // The service settings are answered alike by every family that has them.
+  if (ServiceMemory::understands(options_.loggerType, request[kCommandOffset])) {
+    const auto reply = [this](std::uint8_t code, std::span<const std::uint8_t> payload) {
+      return replyFrame(code, payload);
+    };
+    if (auto serviceReply = service_.answer(request, reply)) return *serviceReply;
+  }
   return answerCommand(request);
 }
 

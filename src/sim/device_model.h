@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "link/link_state.h"
+#include "sim/service_memory.h"
 
 namespace ardeno::sim {
 
@@ -57,6 +58,7 @@ class DeviceModel {
   virtual int pauseBeforeFollowUp(std::size_t /*index*/) const { return followUpPauseMs(); }
 
   const DeviceOptions& options() const { return options_; }
+  ServiceMemory& service() { return service_; }
   DeviceAddress address() const;
   std::size_t identifyLength() const;
 
@@ -73,6 +75,7 @@ class DeviceModel {
   std::vector<std::uint8_t> identifyReply() const;
 
   DeviceOptions options_;
+  ServiceMemory service_;
 };
 
 // Applies a reply fault to a reply; Silent and Vanish are the server's business.

@@ -153,8 +153,6 @@ std::vector<std::uint8_t> MapleDevice::answerCommand(std::span<const std::uint8_
     case cmd::kSetClock:
       if (request.size() != 28) return {};
       return acknowledgement(replyCodeOf(cmd::kSetClock));
-    case cmd::kWriteCalibration:
-      return acknowledgement(replyCodeOf(cmd::kWriteCalibration));
     default:
       return {};
   }

@@ -36,6 +36,7 @@ class RecordingHost : public Host {
   std::vector<std::string> questions;
   std::vector<TracedFrame> trace;
   std::vector<std::pair<int, std::string>> statusTexts;  // status-bar pane and text, in order
+  std::vector<ServiceDialog> serviceDeliveries;
 
   // Answers.
   bool yesNoAnswer = true;
@@ -78,6 +79,7 @@ class RecordingHost : public Host {
     progressVisible = true;
   }
   void hideProgress() override { progressVisible = false; }
+  void serviceFieldsArrived(ServiceDialog dialog) override { serviceDeliveries.push_back(dialog); }
   void hideAllPanes() override { shownPanes.clear(); }
   void showPane(int paneId) override { shownPanes.push_back(paneId); }
   void reloadPane(int paneId) override { reloadedPanes.push_back(paneId); }

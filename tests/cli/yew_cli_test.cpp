@@ -115,7 +115,9 @@ TEST(YewCli, WorkStatesOneAfterTheOther) {
     SCOPED_TRACE(step.command);
     const CliRun run = runCli(home.folder(), {"state", step.command, "--port", sim.path()});
     EXPECT_EQ(run.status, step.status) << run.err;
-    if (step.status == 0) EXPECT_NE(run.out.find(step.shown), std::string::npos) << run.out;
+    if (step.status == 0) {
+      EXPECT_NE(run.out.find(step.shown), std::string::npos) << run.out;
+    }
   }
 }
 

@@ -379,38 +379,5 @@ TEST(YewRecords, RealtimeRepliesByLength) {
         yew::realtimeValues(test::replyFrame("YW00000007", 0x68, Bytes(payload, 0)), data).has_value());
 }
 
-TEST(YewRecords, ServiceRepliesFillTheSharedTexts) {
-  ServiceFields f;
-  Bytes gsm(64, 0);  // an 84-byte reply
-  gsm[0] = 1;
-  test::putU16(gsm, 1, 120);
-  for (std::size_t i = 0; i < 3; ++i) {
-    const std::string number = "1380000000" + std::to_string(i);
-    std::copy(number.begin(), number.end(), gsm.begin() + static_cast<std::ptrdiff_t>(4 + 20 * i));
-  }
-  yew::readGsmReply(test::replyFrame("YW00000007", 0x8B, gsm), f);
-  EXPECT_EQ(f.gsmInterval, 120);
-  EXPECT_EQ(f.gsmPhone, (std::array<std::string, 3>{"13800000000", "13800000001", "13800000002"}));
-
-  Bytes longForm(65, 0);  // 85 bytes: 32-byte IP, 4-byte port, 28-byte APN
-  longForm[0] = 1;
-  const std::string ip = "203.0.113.17";
-  std::copy(ip.begin(), ip.end(), longForm.begin() + 1);
-  std::copy_n("8080", 4, longForm.begin() + 33);
-  std::copy_n("internet", 8, longForm.begin() + 37);
-  yew::readGprsAddressReply(test::replyFrame("YW00000007", 0x8F, longForm), f);
-  EXPECT_TRUE(f.gprsLongForm);
-  EXPECT_EQ(f.gprsAddress, (std::array<std::string, 3>{"203.0.113.17", "8080", "internet"}));
-
-  Bytes shortForm(52, 0);  // 72 bytes: 15-byte IP, 4-byte port, 32-byte APN
-  shortForm[0] = 1;
-  std::copy(ip.begin(), ip.end(), shortForm.begin() + 1);
-  std::copy_n("9000", 4, shortForm.begin() + 16);
-  std::copy_n("apn.example", 11, shortForm.begin() + 20);
-  yew::readGprsAddressReply(test::replyFrame("YW00000007", 0x8F, shortForm), f);
-  EXPECT_FALSE(f.gprsLongForm);
-  EXPECT_EQ(f.gprsAddress, (std::array<std::string, 3>{"203.0.113.17", "9000", "apn.example"}));
-}
-
 }  // namespace
 }  // namespace ardeno

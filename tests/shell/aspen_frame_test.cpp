@@ -20,7 +20,7 @@ class AspenFrameTest : public test::SimulatedLoggerFrame {
     options.loggerType = 18;
     options.modelCode = 22;
     options.serial = "AS00000018";
-    // A day and a half of 10-minute records: two nights of dark records between the days.
+    // A day and a half of 10-minute records from 18:00 on 28 February: two nights of dark records.
     options.familyOptions = {{"logs", "216"}, {"first", "20260228180000"}, {"per-package", "40"}};
     auto device = sim::makeAspenDevice(options);
     logger = static_cast<sim::AspenDevice*>(device.get());

@@ -19,7 +19,8 @@ class LarchFrameTest : public test::SimulatedLoggerFrame {
     options.loggerType = 4;
     options.modelCode = 23;
     options.serial = "IR00000023";
-    // Two segments a day apart, the second crossing midnight at the end of a month.
+    // Two segments of 150 minutes from 22:30 on 30 April, the first across midnight and the month's
+    // end; the stream goes out in reads of 400 and 17 bytes.
     options.familyOptions = {
         {"logs", "300"}, {"per-group", "150"}, {"first-time", "20260430223000"}, {"reads", "400,17"}};
     auto device = sim::makeLarchDevice(options);

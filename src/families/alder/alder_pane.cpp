@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "families/common/item_text.h"
+#include "logdata/passwords.h"
 
 namespace ardeno {
 
@@ -132,7 +133,7 @@ void CPropertiesPane_Alder::applyLimitVisibility(unsigned channels, int model) {
 void CPropertiesPane_Alder::applyOffsetRules(unsigned channels, int model) {
   // Offsets change the logger's calibration, so without the management password only the loggers
   // whose offsets are meant for users (model 1: CH1, model 4: CH1..CH4) keep them editable.
-  const bool unlocked = settings_.managementPassword == settings_.managementPasswordExpected;
+  const bool unlocked = managementUnlocked(settings_);
   for (int i = 0; i < 8; ++i) {
     bool editable = unlocked || (model == 1 && i == 0) || (model == 4 && i < 4);
     bool shown = i < 4;

@@ -77,13 +77,6 @@ void onRealtimeReading(LinkController& c, std::size_t count) {
   if (birch::decodeRealtime(block(c, count), c.link().modelCode, row)) appendRealtimeReading(c, row);
 }
 
-void onGprsSet(LinkController& c) {
-  stopAndHide(c);
-  c.link().expectedReply = 0;
-  const bool ok = c.link().rxBuffer[kParameterOffset] == 1;
-  finish(c, ok, ok ? text::kGprsSet : text::kGprsSetFailed);
-}
-
 void birchDownload(LinkController& c) {
   alderDownloadType12(c);
 }
@@ -119,9 +112,6 @@ void birchOnReply(LinkController& c, std::size_t count) {
       break;
     case replyCodeOf(cmd::kDeleteAll):
       onDeleteAcknowledged(c);
-      break;
-    case replyCodeOf(cmd::kWriteGprs):
-      onGprsSet(c);
       break;
     default:
       break;

@@ -19,8 +19,5 @@ inline constexpr const char* kSamplingRange =
 inline constexpr const char* kLogNotAboveSampling =
     "\r\n%d. Log interval must be more than Sampling interval.";
 inline constexpr const char* kLoggingRange = "\r\n%d. Log interval must be between 2 and 86400.";
-inline constexpr const char* kGprsSet = "Succeeded to setup GPRS.";
-inline constexpr const char* kGprsSetFailed = "Communication errorr, code 13.";
-inline constexpr const char* kGprsReadFailed = "\r\nFailed to get GPRS setup information. Please try again!";
 
 }  // namespace ardeno::birch_text

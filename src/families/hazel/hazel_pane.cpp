@@ -6,6 +6,7 @@
 
 #include "families/common/item_text.h"
 #include "families/hazel/hazel_texts.h"
+#include "logdata/passwords.h"
 
 namespace ardeno {
 
@@ -92,7 +93,7 @@ void CPropertiesPane_Hazel::fill() {
   }
   setCategoryHidden(kOffsetCategory, settings_.showOffset == 0);
   // The serial number names the logger's files; only the management password lets it be changed.
-  setReadOnly(kSerial, settings_.managementPassword != settings_.managementPasswordExpected);
+  setReadOnly(kSerial, !managementUnlocked(settings_));
 }
 
 void CPropertiesPane_Hazel::showStartMode(std::uint8_t mode) {

@@ -126,6 +126,7 @@ void mapleOnReply(LinkController& c, std::size_t count) {
   if (code == replyCodeOf(cmd::kReadConfig)) {
     onConfiguration(c, count);
   } else if (code == kAdjustAcknowledgement) {
+    c.link().outcome = succeeded(c) ? ExchangeOutcome::Succeeded : ExchangeOutcome::Failed;
     showResult(c, text::kAdjustSucceeded, text::kAdjustFailed);
   } else {
     onSharedAcknowledgement(c, count);

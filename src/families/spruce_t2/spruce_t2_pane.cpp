@@ -8,6 +8,7 @@
 #include "families/common/item_text.h"
 #include "families/spruce_t2/spruce_t2_records.h"
 #include "families/spruce_t2/spruce_t2_texts.h"
+#include "logdata/passwords.h"
 
 namespace ardeno {
 
@@ -79,7 +80,7 @@ void CPropertiesPane_SpruceT2::fill() {
   setValue(kType, "2 channel temp.");
   setValue(kModel, fieldText(config_.modelText, 8));
   setValue(kSerial, fieldText(config_.identity.serialNumber, 10));
-  setReadOnly(kSerial, settings_.managementPassword != settings_.managementPasswordExpected);
+  setReadOnly(kSerial, !managementUnlocked(settings_));
   setValue(kSampling, std::to_string(config_.samplingInterval));
   setValue(kLogging, std::to_string(config_.loggingInterval));
   setValue(kLogs, std::to_string(config_.storedLogs));

@@ -7,6 +7,7 @@
 #include "families/common/item_text.h"
 #include "families/spruce_t8/spruce_t8_records.h"
 #include "families/spruce_t8/spruce_t8_texts.h"
+#include "logdata/passwords.h"
 
 namespace ardeno {
 
@@ -100,7 +101,7 @@ void CPropertiesPane_SpruceT8::fill() {
   setValue(kLogs, std::to_string(config_.storedLogs));
   setValue(kTotal, std::to_string(config_.totalCapacity));
   // Offsets change the logger's calibration: only the management password makes them editable.
-  const bool unlocked = settings_.managementPassword == settings_.managementPasswordExpected;
+  const bool unlocked = managementUnlocked(settings_);
   for (int i = 0; i < 8; ++i) {
     setValue(kOffset[i], formatNumber("%3.1f", config_.channelOffset[i]));
     setHidden(kOffset[i], false);

@@ -24,12 +24,6 @@ constexpr std::uint8_t kWriteReply = replyCodeOf(cmd::kWriteConfig);
 constexpr std::uint8_t kStateReply = replyCodeOf(cmd::kSetMode);
 constexpr std::uint8_t kRealtimeReply = replyCodeOf(cmd::kRealtime);
 constexpr std::uint8_t kDeleteReply = replyCodeOf(cmd::kDeleteAll);
-constexpr std::uint8_t kMobileReply = replyCodeOf(cmd::kWriteGsm);
-constexpr std::uint8_t kGprsPrintWritten = replyCodeOf(cmd::kWriteGprsPrint);
-constexpr std::uint8_t kGprsPrintReply = replyCodeOf(cmd::kReadGprsPrint);
-constexpr std::uint8_t kGsmReply = replyCodeOf(cmd::kReadGsm);
-constexpr std::uint8_t kGprsWritten = replyCodeOf(cmd::kWriteGprs);
-constexpr std::uint8_t kGprsAddressReply = replyCodeOf(cmd::kReadGprs);
 
 std::span<const std::uint8_t> block(LinkController& c, std::size_t count) {
   return std::span<const std::uint8_t>(c.link().rxBuffer.data(), count);
@@ -96,26 +90,6 @@ void onStateAcknowledged(LinkController& c, std::size_t count) {
   }
 }
 
-void onServiceTexts(LinkController& c, std::uint8_t code, std::size_t count) {
-  endRequest(c);
-  c.link().expectedReply = 0;
-  const bool gsm = code == kGsmReply;
-  if (!statusOk(c)) {
-    c.link().outcome = ExchangeOutcome::Failed;
-    c.host().openMessageDialog(gsm ? text::kGsmInfoFailed : text::kGprsInfoFailed, true);
-    return;
-  }
-  ServiceFields& fields = c.config().service;
-  if (gsm) {
-    yew::readGsmReply(block(c, count), fields);
-  } else if (code == kGprsPrintReply) {
-    yew::readGprsPrintReply(block(c, count), fields);
-  } else {
-    yew::readGprsAddressReply(block(c, count), fields);
-  }
-  c.link().outcome = ExchangeOutcome::Succeeded;
-}
-
 void sendConfiguration(LinkController& c) {
   LinkState& link = c.link();
   const LoggerConfig& config = c.config();
@@ -178,18 +152,6 @@ void yewOnReply(LinkController& c, std::size_t count) {
       return;
     case kDeleteReply:
       onAcknowledgement(c, text::kDeleteSucceeded, text::kDeleteFailed);
-      return;
-    case kMobileReply:
-      onAcknowledgement(c, text::kMobileSucceeded, text::kMobileFailed);
-      return;
-    case kGprsPrintWritten:
-    case kGprsWritten:
-      onAcknowledgement(c, text::kGprsSucceeded, text::kGprsFailed);
-      return;
-    case kGprsPrintReply:
-    case kGsmReply:
-    case kGprsAddressReply:
-      onServiceTexts(c, code, count);
       return;
     default:
       return;

@@ -114,14 +114,6 @@ void copyText(std::span<const std::uint8_t> r, std::size_t at, std::array<char, 
   std::copy_n(r.begin() + static_cast<std::ptrdiff_t>(at), std::min(width, N), to.begin());
 }
 
-// A zero-filled text field of a service reply, as far as the reply holds it.
-std::string serviceText(std::span<const std::uint8_t> r, std::size_t at, std::size_t width) {
-  if (at >= r.size()) return {};
-  const auto begin = r.begin() + static_cast<std::ptrdiff_t>(at);
-  const auto end = begin + static_cast<std::ptrdiff_t>(std::min(width, r.size() - at));
-  return std::string(begin, std::find(begin, end, 0));
-}
-
 }  // namespace
 
 Variant writeVariant(int modelCode, unsigned channelCount) {
@@ -273,25 +265,6 @@ std::optional<SampleRow> realtimeValues(std::span<const std::uint8_t> r, const L
       return v;
     default:
       return std::nullopt;
-  }
-}
-
-void readGsmReply(std::span<const std::uint8_t> r, ServiceFields& f) {
-  if (r.size() >= 18) f.gsmInterval = readU16(r, 16);
-  for (std::size_t i = 0; i < 3; ++i) f.gsmPhone[i] = serviceText(r, 19 + 20 * i, 20);
-}
-
-void readGprsPrintReply(std::span<const std::uint8_t> r, ServiceFields& f) {
-  f.gprsPrint[0] = serviceText(r, 16, 32);
-  f.gprsPrint[1] = serviceText(r, 48, 32);
-}
-
-void readGprsAddressReply(std::span<const std::uint8_t> r, ServiceFields& f) {
-  f.gprsLongForm = r.size() == 85;
-  if (f.gprsLongForm) {
-    f.gprsAddress = {serviceText(r, 16, 32), serviceText(r, 48, 4), serviceText(r, 52, 28)};
-  } else {
-    f.gprsAddress = {serviceText(r, 16, 15), serviceText(r, 31, 4), serviceText(r, 35, 32)};
   }
 }
 

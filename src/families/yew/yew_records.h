@@ -9,7 +9,6 @@
 
 #include "link/link_state.h"
 #include "link/logger_config.h"
-#include "link/service_fields.h"
 #include "logdata/log_data_set.h"
 
 namespace ardeno::yew {
@@ -53,11 +52,6 @@ void buildDeleteRequest(LinkState& link);
 // The values of a realtime reply of 29, 33 or 37 bytes; nullopt for any other length. Value 3 of a
 // 29-byte reply is the dew point of the first two when channel 3 of the log shows one.
 std::optional<SampleRow> realtimeValues(std::span<const std::uint8_t> reply, const LogDataSet& data);
-
-// The texts of the GSM (0x8B), GPRS print (0x85) and GPRS address (0x8F) replies.
-void readGsmReply(std::span<const std::uint8_t> reply, ServiceFields& fields);
-void readGprsPrintReply(std::span<const std::uint8_t> reply, ServiceFields& fields);
-void readGprsAddressReply(std::span<const std::uint8_t> reply, ServiceFields& fields);
 
 // The four rules a configuration write must pass: "Configuration is invalid." and the numbered
 // failures, or nullopt when all pass.

@@ -9,12 +9,6 @@ inline constexpr const char* kWriteFailed = "Communication errorr, code 09.";
 inline constexpr const char* kStateFailed = "Communication errorr, code 10.";
 inline constexpr const char* kDeleteSucceeded = "Succeeded to delete old logs.";
 inline constexpr const char* kDeleteFailed = "Communication errorr, code 11.";
-inline constexpr const char* kMobileSucceeded = "Succeeded to setup mobile number.";
-inline constexpr const char* kMobileFailed = "Communication errorr, code 12.";
-inline constexpr const char* kGprsSucceeded = "Succeeded to setup GPRS.";
-inline constexpr const char* kGprsFailed = "Communication errorr, code 13.";
-inline constexpr const char* kGprsInfoFailed = "\r\nFailed to get GPRS setup information. Please try again!";
-inline constexpr const char* kGsmInfoFailed = "\r\nFailed to get GSM setup information. Please try again!";
 inline constexpr const char* kDeleteQuestion = "Do you want to delete all logs from memory?";
 inline constexpr const char* kDeleteCaption = "Delete";
 

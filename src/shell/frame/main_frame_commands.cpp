@@ -25,6 +25,9 @@
 #include "shell/dialogs/msg_dlg.h"
 #include "shell/dialogs/replace_question.h"
 #include "shell/dialogs/save_exports.h"
+#include "shell/dialogs/service/cali_dlg.h"
+#include "shell/dialogs/service/gprs_dlg.h"
+#include "shell/dialogs/service/gsm_dlg.h"
 #include "shell/dialogs/small_dialogs.h"
 #include "shell/frame/command_icons.h"
 #include "shell/frame/command_ids.h"
@@ -39,6 +42,13 @@
 namespace ardeno {
 
 namespace {
+
+// The service dialogs are modal; the link goes on answering while one is open.
+template <typename Dialog>
+void runServiceDialog(LinkController& link, QWidget* parent) {
+  Dialog dialog(link, parent);
+  dialog.exec();
+}
 
 struct MenuItem {
   int id;  // 0: separator
@@ -281,17 +291,17 @@ void CMainFrame::defineCommands() {
   commands_[cmd::kNextPane] = {always, [this] { focusNextPane(1); }};
   commands_[cmd::kPreviousPane] = {always, [this] { focusNextPane(-1); }};
 
-  // Enabling rules of commands whose actions come with their logger families and the service
-  // dialogs; until an action is set they stay disabled.
+  // Enabling rules of commands whose actions come with their logger families; until an action is
+  // set they stay disabled. The service dialogs follow the same rules.
   auto connectedIdle = [&link] { return link.canDownload(); };
   auto connectedGprs = [this] {
     return linkState_.connected && (linkState_.loggerType == 7 || linkState_.loggerType == 19);
   };
-  commands_[cmd::kCalibration] = {connectedIdle, nullptr};
   commands_[cmd::kVaSetup] = {connectedIdle, nullptr};
-  commands_[cmd::kGsmSetup] = {[this] { return linkState_.connected; }, nullptr};
-  commands_[cmd::kGprsSetup] = {connectedGprs, nullptr};
-  commands_[cmd::kGprsPrint] = {connectedGprs, nullptr};
+  commands_[cmd::kCalibration] = {connectedIdle, [this] { runServiceDialog<CCaliDlg>(*link_, this); }};
+  commands_[cmd::kGsmSetup] = {[this] { return linkState_.connected; }, [this] { runServiceDialog<CGsmDlg>(*link_, this); }};
+  commands_[cmd::kGprsSetup] = {connectedGprs, [this] { runServiceDialog<CGprsDlg>(*link_, this); }};
+  commands_[cmd::kGprsPrint] = {connectedGprs, [this] { runServiceDialog<CGprsPrintDlg>(*link_, this); }};
 }
 
 QAction* CMainFrame::addAction(int id, const QString& text) {

@@ -5,6 +5,7 @@
 #include "logdata/text_codepage.h"
 #include "shell/dialogs/comm_progress_dlg.h"
 #include "shell/dialogs/mode_dialogs.h"
+#include "shell/dialogs/service/service_dialog.h"
 #include "shell/frame/main_frame.h"
 
 namespace ardeno {
@@ -116,6 +117,10 @@ void QtHost::setStatusText(int statusPane, std::string_view text) {
 
 void QtHost::traceFrame(std::span<const std::uint8_t> bytes, bool sent) {
   frame_->traceFrame(bytes, sent);
+}
+
+void QtHost::serviceFieldsArrived(ServiceDialog dialog) {
+  ServiceDialogBase::deliver(dialog);
 }
 
 }  // namespace ardeno

@@ -32,6 +32,7 @@ class QtHost : public Host {
   void refreshFileList() override;
   void setStatusText(int statusPane, std::string_view text) override;
   void traceFrame(std::span<const std::uint8_t> bytes, bool sent) override;
+  void serviceFieldsArrived(ServiceDialog dialog) override;
 
   CMsgDlg* messageDialog() const { return messageDialog_; }
 
