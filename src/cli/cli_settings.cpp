@@ -46,6 +46,24 @@ std::optional<std::string> takeOption(std::vector<std::string>& args, const std:
   return value;
 }
 
+std::optional<SettingEdits> takeSettingEdits(const std::vector<std::string>& args, bool write,
+                                             std::string& error) {
+  SettingEdits edits;
+  for (const std::string& arg : args) {
+    const std::size_t equals = arg.find('=');
+    if (!write || equals == std::string::npos || equals == 0) {
+      error = "unexpected argument '" + arg + "'";
+      return std::nullopt;
+    }
+    edits.emplace_back(arg.substr(0, equals), arg.substr(equals + 1));
+  }
+  if (write && edits.empty()) {
+    error = "nothing to change";
+    return std::nullopt;
+  }
+  return edits;
+}
+
 std::optional<AppSettings> loadCliSettings(std::vector<std::string>& args, std::string& error) {
   AppSettings settings = loadSettings(defaultProgramFolder());
   if (!applySwitch(args, "--show-dew-point", settings.showDewPoint, error)) return std::nullopt;

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "logdata/app_settings.h"
@@ -19,6 +20,12 @@ bool takeFlag(std::vector<std::string>& args, const std::string& flag);
 // Removes "option VALUE" from `args` and returns VALUE; `error` is set when the value is missing.
 std::optional<std::string> takeOption(std::vector<std::string>& args, const std::string& option,
                                       std::string& error);
+
+// The KEY=VALUE arguments of a write (`write` true) in their order; nullopt and `error` set for any
+// other argument, for one left over by a read, or for a write that names nothing.
+using SettingEdits = std::vector<std::pair<std::string, std::string>>;
+std::optional<SettingEdits> takeSettingEdits(const std::vector<std::string>& args, bool write,
+                                             std::string& error);
 
 // Prints "ardeno-cli: <message>" to stderr; returns `status` for a one-line error return.
 int fail(const std::string& message, int status = 1);

@@ -244,14 +244,8 @@ int runService(const std::vector<std::string>& arguments) {
   const bool json = !write && takeFlag(args, "--json");
   auto settings = loadCliSettings(args, error);
   if (!settings) return fail(error, 2);
-  std::vector<std::pair<std::string, std::string>> edits;
-  for (const std::string& arg : args) {
-    const std::size_t equals = arg.find('=');
-    if (!write || equals == std::string::npos || equals == 0)
-      return fail(command + ": unexpected argument '" + arg + "'", 2);
-    edits.emplace_back(arg.substr(0, equals), arg.substr(equals + 1));
-  }
-  if (write && edits.empty()) return fail(command + ": nothing to change", 2);
+  const auto edits = takeSettingEdits(args, write, error);
+  if (!edits) return fail(command + ": " + error, 2);
 
   LinkSession session(*settings, port);
   session.host().setQuiet(json);
@@ -270,7 +264,7 @@ int runService(const std::vector<std::string>& arguments) {
     session.controller().disconnect();
     return 0;
   }
-  for (const auto& [key, value] : edits)
+  for (const auto& [key, value] : *edits)
     if (!applyEdit(*kind, fields, key, value, error)) return fail(command + ": " + error, 2);
   if (kind->write == ServiceRequest::GsmWrite) {
     fields.gsmNumberCount = 0;

@@ -20,4 +20,5 @@ int runRealtime(const std::vector<std::string>& args);
 int runDbConfig(const std::vector<std::string>& args);
 int runDbWrite(const std::vector<std::string>& args);
 int runService(const std::vector<std::string>& args);
+int runInputScaling(const std::vector<std::string>& args);
 }  // namespace ardeno::cli

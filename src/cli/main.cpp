@@ -32,6 +32,11 @@ const CliCommand kCommands[] = {
      "(gsm: number1..3, interval; gprs: ip, port, apn; gprs-print: text1, text2; calibration: points, stdC.P, "
      "meterC.P; ARDENO_MANAGEMENT_PASSWORD and ARDENO_SERVICE_PASSWORD unlock calibration)",
      ardeno::cli::runService},
+    {"input-scaling",
+     "input-scaling read --port P [--json] | input-scaling write --port P KEY=VALUE... (inputC, "
+     "thermocoupleC, measure-lowC, measure-highC, display-lowC, display-highC, unitC for channels "
+     "C = 1..4; type 12, model codes 51 and 53)",
+     ardeno::cli::runInputScaling},
     {"db-config", "db-config [--kind 0|1|2|111|default] [--dsn NAME] [--user ID] [--password-stdin]",
      ardeno::cli::runDbConfig},
     {"db-write", "db-write FILE.ardx", ardeno::cli::runDbWrite},

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 
+#include "link/input_scaling.h"
 #include "logdata/logger_identity.h"
 #include "logdata/text_codepage.h"
 
@@ -57,6 +58,8 @@ struct LoggerConfig {
   // The logger keeps its name as UTF-16LE; identity.loggerName then holds it as GBK text.
   bool wideName = false;
 
+  // Universal-input loggers: the last input scaling read from the logger or written to it.
+  InputScaling inputScaling;
 };
 
 // The code page of identity.loggerName: GBK for a name the logger keeps as UTF-16LE, the site's

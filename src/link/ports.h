@@ -106,6 +106,10 @@ class Host {
   // A reply filled the service fields (link/service/service_fields.h) that the open service
   // dialog of that kind shows. Hosts without service dialogs ignore it.
   virtual void serviceFieldsArrived(ServiceDialog /*dialog*/) {}
+
+  // The input setup dialog, when one is open, hears that its read or write was answered
+  // (LoggerConfig::inputScaling holds what the logger sent). 177: read, 179: written.
+  virtual void inputScalingReplied(int /*reply*/) {}
 };
 
 }  // namespace ardeno

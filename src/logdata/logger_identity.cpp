@@ -27,6 +27,10 @@ void startLoggerLog(LogDataSet& data, const LoggerIdentity& logger,
   for (std::size_t i = 0; i < kMaxChannels; ++i) {
     data.channelName[i] = logger.channelName[i];
     setChannelTexts(data, data.channelKind[i], i, customUnitText);
+    if (!logger.channelUnit[i].empty()) {
+      data.channelUnit[i] = logger.channelUnit[i];
+      data.channelLabel[i] = logger.channelUnit[i];
+    }
   }
   data.sampleCount = 0;
   data.conversionAllowed = true;

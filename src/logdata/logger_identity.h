@@ -22,6 +22,9 @@ struct LoggerIdentity {
   // Names the user gave the channels in loggers that keep them (8-channel and 2-channel
   // thermocouple loggers); empty for the others.
   std::array<std::string, kMaxChannels> channelName;
+  // Unit symbols a universal-input logger was set up with; where one is set it labels the
+  // channel instead of the texts of its kind.
+  std::array<std::string, kMaxChannels> channelUnit;
 };
 
 // A log read from the connected logger (download or realtime readings) starts here: every identity

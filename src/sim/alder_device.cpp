@@ -129,7 +129,20 @@ std::string alderRecordTime(const AlderOptions& options, int index) {
 }
 
 AlderDevice::AlderDevice(DeviceOptions device, AlderOptions alder)
-    : DeviceModel(std::move(device)), alder_(std::move(alder)) {
+    : DeviceModel(std::move(device)), alder_(std::move(alder)), inputScaling_(60, 0) {
+  // Channel 1 a 4..20 mA loop shown as 0..100 %, 2 a 0..10 V input, 3 a K thermocouple, 4 a rate.
+  const char* symbols[4] = {"mA", "V", "C", "Hz"};
+  const std::uint8_t types[4] = {0, 1, 2, 5};
+  const std::int32_t measure[4][2] = {{4000, 20000}, {0, 10000}, {-20000, 30000}, {0, 1000}};
+  const std::int32_t display[4][2] = {{0, 100000}, {0, 50000}, {-20000, 30000}, {0, 600000}};
+  for (std::size_t c = 0; c < 4; ++c) {
+    putText(inputScaling_, 3 * c, symbols[c], 3);
+    inputScaling_[12 + c] = types[c];
+    put16(inputScaling_, 20 + 4 * c, measure[c][0]);
+    put16(inputScaling_, 22 + 4 * c, measure[c][1]);
+    put16(inputScaling_, 36 + 6 * c, display[c][0]);
+    put32(inputScaling_, 38 + 6 * c, display[c][1]);
+  }
   if (alder_.configLength == 0) alder_.configLength = options().loggerType == 9 ? 99 : 101;
 }
 
@@ -162,8 +175,38 @@ std::vector<std::uint8_t> AlderDevice::answerCommand(std::span<const std::uint8_
       return acknowledgement(replyCodeOf(cmd::kDeleteManual));
     case cmd::kRealtime:
       return realtimeReply();
+    case cmd::kReadInputScaling:
+      return universalInput() ? inputScalingReply() : std::vector<std::uint8_t>{};
+    case cmd::kWriteInputScaling:
+      if (request.size() != 81 || !universalInput()) return {};
+      if (alder_.ackStatus == 1) applyInputScaling(request);
+      return acknowledgement(replyCodeOf(cmd::kWriteInputScaling));
     default:
       return {};
+  }
+}
+
+bool AlderDevice::universalInput() const {
+  return options().modelCode == 51 || options().modelCode == 53;
+}
+
+std::vector<std::uint8_t> AlderDevice::inputScalingReply() const {
+  std::vector<std::uint8_t> p = {1};
+  p.insert(p.end(), inputScaling_.begin(), inputScaling_.end());
+  return replyFrame(replyCodeOf(cmd::kReadInputScaling), p);
+}
+
+void AlderDevice::applyInputScaling(std::span<const std::uint8_t> r) {
+  // The write carries whole units grouped by channel; the logger keeps thousandths grouped by kind.
+  for (std::size_t c = 0; c < 4; ++c) {
+    for (std::size_t k = 0; k < 3; ++k) inputScaling_[3 * c + k] = r[16 + 3 * c + k];
+    const std::size_t block = 28 + 12 * c;
+    inputScaling_[12 + c] = r[block];
+    inputScaling_[16 + c] = r[block + 1];
+    put16(inputScaling_, 20 + 4 * c, get16(r, block + 2) * 1000);
+    put16(inputScaling_, 22 + 4 * c, get16(r, block + 4) * 1000);
+    put16(inputScaling_, 36 + 6 * c, get16(r, block + 6) * 1000);
+    put32(inputScaling_, 38 + 6 * c, std::int64_t{get32(r, block + 8)} * 1000);
   }
 }
 

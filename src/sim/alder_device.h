@@ -77,11 +77,16 @@ class AlderDevice : public DeviceModel {
   std::vector<std::uint8_t> manualReply() const;
   std::vector<std::uint8_t> realtimeReply();
   void applyWrite(std::span<const std::uint8_t> request);
+  bool universalInput() const;  // model codes 51 and 53 have the input setup
+  std::vector<std::uint8_t> inputScalingReply() const;
+  void applyInputScaling(std::span<const std::uint8_t> request);
 
   AlderOptions alder_;
   std::vector<std::vector<std::uint8_t>> followUps_;
   std::vector<int> followUpPauses_;
   int realtimeCount_ = 0;
+  // Universal-input loggers (model codes 51, 53): frame bytes 16..75 of the input scaling reply.
+  std::vector<std::uint8_t> inputScaling_;
 };
 
 std::unique_ptr<DeviceModel> makeAlderDevice(const DeviceOptions& options);

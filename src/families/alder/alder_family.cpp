@@ -10,6 +10,7 @@
 #include "families/common/package_decoder.h"
 #include "families/common/package_download.h"
 #include "families/common/realtime_reading.h"
+#include "families/spruce_va/spruce_va_setup.h"
 #include "link/frame_codec.h"
 #include "link/link_controller.h"
 
@@ -60,12 +61,17 @@ void onConfiguration(LinkController& c, std::size_t count) {
   link.outcome = ExchangeOutcome::Succeeded;
   link.modelCode = c.config().identity.modelCode;
   c.host().reloadPane(kAlderPaneId);
-  const bool hasInputScaling =
+  const bool asksInputScaling =
       link.loggerType == 12 || (link.loggerType == 1 && (link.modelCode == 51 || link.modelCode == 53));
-  if (count != 99 && hasInputScaling && link.freshConnection) {
+  if (count != 99 && asksInputScaling && link.freshConnection) {
+    link.freshConnection = false;
+    if (hasInputScaling(link)) {
+      // Its answer is awaited like any other, so that the next request does not cross it.
+      readInputScaling(c);
+      return;
+    }
     buildCommandFrame(link, cmd::kReadInputScaling);
     c.sendFrame();
-    link.freshConnection = false;
   }
 }
 
@@ -203,10 +209,9 @@ void alderOnReply(LinkController& c, std::size_t count) {
       onDeleteAllAcknowledged(c);
       break;
     case replyCodeOf(cmd::kWriteInputScaling):
-      if (type == 12) stopReplyTimer(c, false);
-      break;
     case replyCodeOf(cmd::kReadInputScaling):
-      if (type == 12) stopReplyTimer(c, true);
+      // Only type 12 takes the input setup's replies, whatever their status and length.
+      if (type == 12) onInputScalingReply(c, count);
       break;
     default:
       break;

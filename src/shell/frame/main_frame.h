@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QMainWindow>
 #include <QMap>
+#include <QPointer>
 #include <QTimer>
 #include <functional>
 #include <map>
@@ -17,6 +18,7 @@
 #include "logdata/app_settings.h"
 #include "logdata/log_data_set.h"
 #include "logdata/time_query.h"
+#include "shell/dialogs/spruce_va_setup_dlg.h"
 #include "shell/frame/dock_panes.h"
 #include "shell/frame/status_panes.h"
 
@@ -88,6 +90,8 @@ class CMainFrame : public QMainWindow {
   void refreshFileList();
   void setStatusText(int statusPane, const QString& text);
   void traceFrame(std::span<const std::uint8_t> bytes, bool sent);
+  // The input setup dialog, while it is open; its read and write replies go there.
+  CSpruceVASetupDlg* inputSetupDialog() const { return inputSetupDialog_; }
 
   // Shows the window with the layout of the last run (maximised when there is none).
   void showWithSavedLayout();
@@ -131,6 +135,7 @@ class CMainFrame : public QMainWindow {
   void saveFileDialog();
   void showOptions();
   void showPortDialog();
+  void openInputSetup();
   void openHelp();
   void reloadWholeLog();
   void showDataList();
@@ -163,6 +168,7 @@ class CMainFrame : public QMainWindow {
   CLoggerView* chart_ = nullptr;
   QMap<int, QAction*> actions_;
   QMap<int, Command> commands_;
+  QPointer<CSpruceVASetupDlg> inputSetupDialog_;
   QTimer* commandUpdate_ = nullptr;
 };
 

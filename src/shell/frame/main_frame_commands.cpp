@@ -297,9 +297,10 @@ void CMainFrame::defineCommands() {
   auto connectedGprs = [this] {
     return linkState_.connected && (linkState_.loggerType == 7 || linkState_.loggerType == 19);
   };
-  commands_[cmd::kVaSetup] = {connectedIdle, nullptr};
+  commands_[cmd::kVaSetup] = {connectedIdle, [this] { openInputSetup(); }};
   commands_[cmd::kCalibration] = {connectedIdle, [this] { runServiceDialog<CCaliDlg>(*link_, this); }};
-  commands_[cmd::kGsmSetup] = {[this] { return linkState_.connected; }, [this] { runServiceDialog<CGsmDlg>(*link_, this); }};
+  commands_[cmd::kGsmSetup] = {[this] { return linkState_.connected; },
+                               [this] { runServiceDialog<CGsmDlg>(*link_, this); }};
   commands_[cmd::kGprsSetup] = {connectedGprs, [this] { runServiceDialog<CGprsDlg>(*link_, this); }};
   commands_[cmd::kGprsPrint] = {connectedGprs, [this] { runServiceDialog<CGprsPrintDlg>(*link_, this); }};
 }
@@ -465,6 +466,12 @@ void CMainFrame::showOptions() {
     redrawChart(ChartTitle::FileName);
   };
   CGraphSetupDlg dialog(settings_, linkState_.connected, std::move(actions), this);
+  dialog.exec();
+}
+
+void CMainFrame::openInputSetup() {
+  CSpruceVASetupDlg dialog(*link_, this);
+  inputSetupDialog_ = &dialog;
   dialog.exec();
 }
 

@@ -123,4 +123,9 @@ void QtHost::serviceFieldsArrived(ServiceDialog dialog) {
   ServiceDialogBase::deliver(dialog);
 }
 
+void QtHost::inputScalingReplied(int reply) {
+  // A read that arrives with no dialog open (the one after connecting) has nobody to tell.
+  if (CSpruceVASetupDlg* dialog = frame_->inputSetupDialog()) dialog->onReply(reply);
+}
+
 }  // namespace ardeno

@@ -33,6 +33,7 @@ class QtHost : public Host {
   void setStatusText(int statusPane, std::string_view text) override;
   void traceFrame(std::span<const std::uint8_t> bytes, bool sent) override;
   void serviceFieldsArrived(ServiceDialog dialog) override;
+  void inputScalingReplied(int reply) override;
 
   CMsgDlg* messageDialog() const { return messageDialog_; }
 
