@@ -88,6 +88,11 @@ void printJson(LinkSession& session, const PaneModel& pane) {
   out["highLimit"] = c.highLimit;
   out["lowLimit"] = c.lowLimit;
   out["channelOffset"] = c.channelOffset;
+  // The names the user gave the channels; empty texts on loggers that keep none.
+  nlohmann::ordered_json names = nlohmann::ordered_json::array();
+  for (std::size_t i = 0; i < std::min<std::size_t>(d.channelCount, kMaxChannels); ++i)
+    names.push_back(jsonText(d.channelName[i]));
+  out["channelNames"] = names;
   for (const auto& [key, value] : pane.familySettings()) out[key] = value;
   std::printf("%s\n", out.dump(2).c_str());
 }
@@ -149,18 +154,18 @@ int runWrite(std::vector<std::string>& args, AppSettings settings, const std::op
   if (pane == nullptr) return 1;
   const auto keys = keysOf(*pane);
   for (auto& [key, value] : edits) {
-    // The command line is UTF-8; the logger keeps its name in the site's code page, or in GBK when
-    // it stores the name as UTF-16LE (a character outside GBK cannot be held there).
-    if (key == "name") {
-      const TextCodePage page = loggerNameCodePage(session.config());
-      std::string refused;
-      auto name = utf8ToCodePage(value, kLoggerNameBytes, refused, page);
-      if (!name)
-        return fail("config write: the logger's code page (" + std::string(textCodePageName(page)) +
-                        ") cannot hold \"" + refused + "\" of the name",
-                    2);
-      value = std::move(*name);
-    }
+    // The command line is UTF-8; the logger keeps its texts (name, channel names, ...) as bytes of
+    // the site's code page, its name in GBK when it stores the name as UTF-16LE. The name is cut to
+    // its field here; other texts meet the pane's checks.
+    const bool name = key == "name";
+    const TextCodePage page = name ? loggerNameCodePage(session.config()) : textCodePage();
+    std::string refused;
+    auto converted = utf8ToCodePage(value, name ? kLoggerNameBytes : value.size(), refused, page);
+    if (!converted)
+      return fail("config write: the logger's code page (" + std::string(textCodePageName(page)) +
+                      ") cannot hold \"" + refused + "\" of " + key,
+                  2);
+    value = std::move(*converted);
   }
   for (const auto& [key, value] : edits) {
     const auto found = keys.find(key);

@@ -89,8 +89,8 @@ int runDbConfig(const std::vector<std::string>& arguments) {
   for (const std::string* field : {&ini.dataSource, &ini.userId, &ini.password})
     if (!validOdbcField(*field))
       return fail("db-config: data source, user id and password hold 16 characters at most", 2);
-  if (!writeOdbcIni(settings->programFolder, ini))
-    return fail("db-config: cannot write " + odbcIniPath(settings->programFolder));
+  if (const std::string failed = writeOdbcIni(settings->programFolder, ini); !failed.empty())
+    return fail("db-config: " + failed);
   show(ini, *settings);
   return 0;
 }

@@ -81,12 +81,14 @@ ExportProgress progressLine(const std::string& path, std::uint32_t samples) {
 int runExport(const std::vector<std::string>& arguments) {
 #ifdef ARDENO_WITH_DISPLAY
   constexpr const char* kUsage =
-      "usage: export FILE.ardx [--csv OUT.csv [--excel-comma|--no-excel-comma]] [--xlsx OUT.xlsx] [--xls OUT.xls] [--pdf "
+      "usage: export FILE.ardx [--csv OUT.csv [--excel-comma|--no-excel-comma]] [--xlsx OUT.xlsx] [--xls "
+      "OUT.xls] [--pdf "
       "OUT.pdf] "
       "[--low L1,L2.. --high H1,H2..] [--bmp OUT.bmp] [--png OUT.png] [--size WxH]";
 #else
   constexpr const char* kUsage =
-      "usage: export FILE.ardx [--csv OUT.csv [--excel-comma|--no-excel-comma]] [--xlsx OUT.xlsx] [--xls OUT.xls] [--pdf "
+      "usage: export FILE.ardx [--csv OUT.csv [--excel-comma|--no-excel-comma]] [--xlsx OUT.xlsx] [--xls "
+      "OUT.xls] [--pdf "
       "OUT.pdf] "
       "[--low L1,L2.. --high H1,H2..]";
 #endif
@@ -122,7 +124,7 @@ int runExport(const std::vector<std::string>& arguments) {
   if (data.sampleCount == 0) return fail("the log has no samples; nothing to export");
   if (csvPath) {
     const CsvResult written = writeCsvFile(*csvPath, data, settings->showExcelComma != 0);
-    if (!written.ok) return fail(written.message);
+    if (!written.ok) return fail(written.message + " (" + written.detail + ")");
     std::printf("%s\n", written.message.c_str());
   }
   for (const Request& request : requests) {

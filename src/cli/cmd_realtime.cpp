@@ -72,7 +72,7 @@ int runRealtime(const std::vector<std::string>& arguments) {
   LinkState& link = session.link();
   LogDataSet& data = session.data();
   useRealtime(controller, save ? &saveAndReport : nullptr);
-  if (!answersRealtime(link.loggerType) || !startRealtime(controller))
+  if (!decodesRealtimeReadings(link.loggerType) || !startRealtime(controller))
     return fail("realtime: not offered for this logger");
 
   std::signal(SIGINT, onInterrupt);

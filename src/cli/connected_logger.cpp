@@ -1,6 +1,8 @@
 #include "cli/connected_logger.h"
 
+#include <algorithm>
 #include <chrono>
+#include <iterator>
 
 #include "cli/cli_settings.h"
 
@@ -44,12 +46,9 @@ std::string lastShownText(LinkSession& session) {
   return start == std::string::npos ? std::string() : text.substr(start);
 }
 
-bool isPacketLogger(int loggerType) {
-  return loggerType == 1 || loggerType == 9 || loggerType == 12;
-}
-
-bool answersRealtime(int loggerType) {
-  return isPacketLogger(loggerType) || loggerType == 7;
+bool decodesRealtimeReadings(int loggerType) {
+  constexpr int kTypes[] = {1, 7, 9, 12, 17, 19};
+  return std::find(std::begin(kTypes), std::end(kTypes), loggerType) != std::end(kTypes);
 }
 
 }  // namespace ardeno::cli

@@ -23,9 +23,7 @@ bool waitForExchange(LinkSession& session, int seconds);
 // breaks the dialog starts it with.
 std::string lastShownText(LinkSession& session);
 
-// Logger types whose configuration, downloads and deletes these commands handle.
-bool isPacketLogger(int loggerType);
-// Logger types whose realtime readings the families decode.
-bool answersRealtime(int loggerType);
+// Logger types whose realtime readings a family decodes.
+bool decodesRealtimeReadings(int loggerType);
 
 }  // namespace ardeno::cli

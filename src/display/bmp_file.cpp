@@ -1,8 +1,8 @@
 #include "display/bmp_file.h"
 
-#include <cstdio>
-#include <memory>
 #include <vector>
+
+#include "display/export/file_delivery.h"
 
 namespace ardeno {
 
@@ -30,10 +30,6 @@ std::uint16_t toRgb555(std::uint32_t argb) {
   return static_cast<std::uint16_t>((r << 10) | (g << 5) | b);
 }
 
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
-
 }  // namespace
 
 std::string bmpFileName(const std::string& chosen) {
@@ -45,12 +41,12 @@ std::size_t bmpRowBytes(int width) {
   return (static_cast<std::size_t>(width) * 16 + 31) / 32 * 4;
 }
 
-bool writeBmp16(const std::string& path, int width, int height, const std::uint32_t* pixels,
-                std::size_t stride) {
-  if (width <= 0 || height <= 0 || pixels == nullptr) return false;
+std::string writeBmp16(const std::string& path, int width, int height, const std::uint32_t* pixels,
+                       std::size_t stride) {
+  if (width <= 0 || height <= 0 || pixels == nullptr) return "no picture to write";
   const std::size_t rowBytes = bmpRowBytes(width);
   const std::size_t imageBytes = rowBytes * static_cast<std::size_t>(height);
-  if (imageBytes > 0xFFFFFFFFu - kPixelOffset) return false;
+  if (imageBytes > 0xFFFFFFFFu - kPixelOffset) return "the picture is too large for a bitmap file";
 
   std::vector<unsigned char> headers;
   headers.reserve(kPixelOffset);
@@ -66,21 +62,20 @@ bool writeBmp16(const std::string& path, int width, int height, const std::uint3
   put16(headers, 16);                             // bits per pixel
   for (int i = 0; i < 6; ++i) put32(headers, 0);  // compression, image size, resolution, palette
 
-  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
-  if (!file) return false;
-  bool ok = std::fwrite(headers.data(), 1, headers.size(), file.get()) == headers.size();
-  std::vector<unsigned char> row(rowBytes, 0);
-  for (int y = height - 1; ok && y >= 0; --y) {
-    const std::uint32_t* source = pixels + static_cast<std::size_t>(y) * stride;
-    for (int x = 0; x < width; ++x) {
-      const std::uint16_t value = toRgb555(source[x]);
-      row[2 * static_cast<std::size_t>(x)] = static_cast<unsigned char>(value & 0xFF);
-      row[2 * static_cast<std::size_t>(x) + 1] = static_cast<unsigned char>(value >> 8);
+  return writeFileReplacing(path, [&](std::ostream& out) {
+    out.write(reinterpret_cast<const char*>(headers.data()), static_cast<std::streamsize>(headers.size()));
+    std::vector<unsigned char> row(rowBytes, 0);
+    for (int y = height - 1; out && y >= 0; --y) {
+      const std::uint32_t* source = pixels + static_cast<std::size_t>(y) * stride;
+      for (int x = 0; x < width; ++x) {
+        const std::uint16_t value = toRgb555(source[x]);
+        row[2 * static_cast<std::size_t>(x)] = static_cast<unsigned char>(value & 0xFF);
+        row[2 * static_cast<std::size_t>(x) + 1] = static_cast<unsigned char>(value >> 8);
+      }
+      out.write(reinterpret_cast<const char*>(row.data()), static_cast<std::streamsize>(row.size()));
     }
-    ok = std::fwrite(row.data(), 1, row.size(), file.get()) == row.size();
-  }
-  std::FILE* raw = file.release();
-  return std::fclose(raw) == 0 && ok;
+    return static_cast<bool>(out);
+  });
 }
 
 }  // namespace ardeno

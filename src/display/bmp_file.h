@@ -14,9 +14,9 @@ std::string bmpFileName(const std::string& chosen);
 std::size_t bmpRowBytes(int width);
 
 // Writes a 16 bits-per-pixel (5-5-5) uncompressed Windows bitmap, rows bottom-up. `pixels` holds
-// `height` rows of 0xAARRGGBB values, top row first, `stride` values apart. Returns false when the
-// file cannot be created or written; a file that could not be created is left untouched.
-bool writeBmp16(const std::string& path, int width, int height, const std::uint32_t* pixels,
-                std::size_t stride);
+// `height` rows of 0xAARRGGBB values, top row first, `stride` values apart. An earlier file is
+// replaced only by a complete new one. Returns an empty string on success, else what failed.
+std::string writeBmp16(const std::string& path, int width, int height, const std::uint32_t* pixels,
+                       std::size_t stride);
 
 }  // namespace ardeno

@@ -1,13 +1,10 @@
 #include "link/odbc_settings.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
+
+#include "logdata/atomic_file.h"
 
 namespace ardeno {
 
@@ -70,29 +67,19 @@ std::optional<OdbcIni> readOdbcIni(const std::string& programFolder) {
   return decodeOdbcIni(record);
 }
 
-bool writeOdbcIni(const std::string& programFolder, const OdbcIni& settings) {
+std::string writeOdbcIni(const std::string& programFolder, const OdbcIni& settings) {
   std::error_code error;
   std::filesystem::create_directories(programFolder, error);
-  const std::string path = odbcIniPath(programFolder);
-  // Written beside the old file and moved over it, so a failed write leaves the old settings.
-  const std::string temporary = path + ".new";
-  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd < 0) return false;
   const OdbcIniRecord record = encodeOdbcIni(settings);
-  const bool written = ::fchmod(fd, 0600) == 0 &&
-                       ::write(fd, record.data(), record.size()) == static_cast<ssize_t>(record.size()) &&
-                       ::fsync(fd) == 0;
-  if (::close(fd) != 0 || !written || std::rename(temporary.c_str(), path.c_str()) != 0) {
-    std::remove(temporary.c_str());
-    return false;
-  }
-  return true;
+  return writeFileAtomically(odbcIniPath(programFolder),
+                             std::string_view(reinterpret_cast<const char*>(record.data()), record.size()),
+                             AtomicFile::Access::ownerOnly);
 }
 
 bool ensureOdbcIni(const std::string& programFolder) {
   std::error_code error;
   if (std::filesystem::exists(odbcIniPath(programFolder), error)) return true;
-  return writeOdbcIni(programFolder, OdbcIni{});
+  return writeOdbcIni(programFolder, OdbcIni{}).empty();
 }
 
 std::string connectionValue(const std::string& value) {

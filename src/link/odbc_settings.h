@@ -45,8 +45,9 @@ bool validOdbcField(const std::string& text);
 std::string odbcIniPath(const std::string& programFolder);
 // Nothing when the file is missing, unreadable or shorter than 128 bytes.
 std::optional<OdbcIni> readOdbcIni(const std::string& programFolder);
-// Writes the whole file, readable by its owner only (it holds a password). False on failure.
-bool writeOdbcIni(const std::string& programFolder, const OdbcIni& settings);
+// Writes the whole file, readable by its owner only (it holds a password), in place of the
+// earlier one only once it is complete. Empty on success, else what failed.
+std::string writeOdbcIni(const std::string& programFolder, const OdbcIni& settings);
 // At first start: writes the default kind when there is no ODBC.INI yet. False only when a
 // missing file could not be written.
 bool ensureOdbcIni(const std::string& programFolder);

@@ -57,7 +57,7 @@ int renameWithoutReplacing(const std::string& from, const std::string& to) {
 
 }  // namespace
 
-AtomicFile::AtomicFile(std::string path) : path_(std::move(path)) {
+AtomicFile::AtomicFile(std::string path, Access access) : path_(std::move(path)) {
   // A rename would put a plain file in place of a device, a pipe or a folder of that name
   // (/dev/full, /dev/stdout): only regular files are replaced.
   struct stat target {};
@@ -77,7 +77,11 @@ AtomicFile::AtomicFile(std::string path) : path_(std::move(path)) {
     temporaryPath_.clear();
     return;
   }
-  keepPermissionsOf(path_, fd);
+  if (access == Access::ownerOnly) {
+    ::fchmod(fd, 0600);
+  } else {
+    keepPermissionsOf(path_, fd);
+  }
   file_ = ::fdopen(fd, "wb");
   if (file_ == nullptr) {
     ::close(fd);
@@ -119,6 +123,30 @@ bool AtomicFile::commit(Existing existing) {
     failWith("Cannot write the file ");
     return false;
   }
+  return moveIntoPlace(existing);
+}
+
+bool AtomicFile::commitMadeBy(const Maker& make, Existing existing) {
+  if (file_ == nullptr) return false;
+  // The maker opens the temporary name itself; it stays reserved for it until then.
+  std::fclose(file_);
+  file_ = nullptr;
+  if (const std::string failed = make(temporaryPath_); !failed.empty()) {
+    error_ = "Cannot write the file " + path_ + ": " + failed;
+    discard();
+    return false;
+  }
+  const int fd = ::open(temporaryPath_.c_str(), O_RDONLY | O_CLOEXEC);
+  const bool synced = fd >= 0 && ::fsync(fd) == 0;
+  if (fd >= 0) ::close(fd);
+  if (!synced) {
+    failWith("Cannot write the file ");
+    return false;
+  }
+  return moveIntoPlace(existing);
+}
+
+bool AtomicFile::moveIntoPlace(Existing existing) {
   const int renamed = existing == Existing::replace ? ::rename(temporaryPath_.c_str(), path_.c_str())
                                                     : renameWithoutReplacing(temporaryPath_, path_);
   if (renamed != 0) {
@@ -131,10 +159,16 @@ bool AtomicFile::commit(Existing existing) {
   return true;
 }
 
-std::string writeFileAtomically(const std::string& path, std::string_view bytes) {
-  AtomicFile file(path);
+std::string writeFileAtomically(const std::string& path, std::string_view bytes, AtomicFile::Access access) {
+  AtomicFile file(path, access);
   file.write(bytes);
   file.commit();
+  return file.error();
+}
+
+std::string makeFileAtomically(const std::string& path, const AtomicFile::Maker& make) {
+  AtomicFile file(path);
+  file.commitMadeBy(make);
   return file.error();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -14,7 +15,11 @@ namespace ardeno {
 // without a successful commit() leaves nothing behind.
 class AtomicFile {
  public:
-  explicit AtomicFile(std::string path);
+  // Who may read the new file: the earlier file's permissions (the umask's for a new one), or the
+  // owner alone for a file that holds a password.
+  enum class Access { likeEarlier, ownerOnly };
+
+  explicit AtomicFile(std::string path, Access access = Access::likeEarlier);
   ~AtomicFile();
   AtomicFile(const AtomicFile&) = delete;
   AtomicFile& operator=(const AtomicFile&) = delete;
@@ -35,9 +40,16 @@ class AtomicFile {
   bool commit(Existing existing = Existing::replace);
   bool targetExisted() const { return targetExisted_; }
 
+  // For a library that opens the file itself (a workbook writer): `make` writes the whole file
+  // at the temporary path it is given and returns an empty string, or why it failed; the file is
+  // then committed as above. Nothing may have gone through write() before.
+  using Maker = std::function<std::string(const std::string& temporaryPath)>;
+  bool commitMadeBy(const Maker& make, Existing existing = Existing::replace);
+
  private:
   void failWith(const char* what);
   void discard();
+  bool moveIntoPlace(Existing existing);
 
   std::string path_;
   std::string temporaryPath_;
@@ -47,6 +59,10 @@ class AtomicFile {
 };
 
 // The whole of `bytes` as the file at `path`, through AtomicFile. Empty on success, else the reason.
-std::string writeFileAtomically(const std::string& path, std::string_view bytes);
+std::string writeFileAtomically(const std::string& path, std::string_view bytes,
+                                AtomicFile::Access access = AtomicFile::Access::likeEarlier);
+
+// The file at `path` made by `make` through AtomicFile::commitMadeBy. Empty on success, else the reason.
+std::string makeFileAtomically(const std::string& path, const AtomicFile::Maker& make);
 
 }  // namespace ardeno

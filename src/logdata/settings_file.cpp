@@ -202,7 +202,7 @@ int readShowOffset(const std::string& dataFolder) {
   return value ? profileInt(*value, 1) : 1;
 }
 
-bool saveShowOffset(const AppSettings& settings) {
+std::string saveShowOffset(const AppSettings& settings) {
   const std::string path = settings.dataFolder + kProfileFileName;
   std::vector<std::string> lines = readLines(path);
   const std::string entry = std::string(kShowKey) + "=" + (settings.showOffset ? "1" : "0");
@@ -235,7 +235,7 @@ bool saveShowOffset(const AppSettings& settings) {
   }
   std::string text;
   for (const std::string& line : lines) text += line + "\r\n";
-  return writeFileAtomically(path, text).empty();
+  return writeFileAtomically(path, text);
 }
 
 }  // namespace ardeno

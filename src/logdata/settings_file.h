@@ -38,7 +38,8 @@ std::optional<std::string> readProfileValue(const std::string& path, const std::
                                             const std::string& key);
 
 // config.ini: reading "Show" of section "Offset" (default 1) and writing it, keeping other lines.
+// The writer returns what failed, empty on success.
 int readShowOffset(const std::string& dataFolder);
-bool saveShowOffset(const AppSettings& settings);
+std::string saveShowOffset(const AppSettings& settings);
 
 }  // namespace ardeno

@@ -10,24 +10,13 @@
 
 #include "identify_sim_process.h"
 #include "info_cli_runner.h"
+#include "sim_cli_session.h"
 
 namespace ardeno::test_support {
 namespace {
 
-std::vector<std::string> simArgs(int type, int model, std::vector<std::string> settings) {
-  std::vector<std::string> args = {"--type",   std::to_string(type), "--model", std::to_string(model),
-                                   "--serial", "CL00000042"};
-  for (const std::string& s : settings) {
-    args.push_back("--set");
-    args.push_back(s);
-  }
-  return args;
-}
-
-nlohmann::json readConfig(const std::string& home, const std::string& port) {
-  const CliRun run = runCli(home, {"config", "read", "--port", port, "--json"});
-  EXPECT_EQ(run.status, 0) << run.err;
-  return run.status == 0 ? nlohmann::json::parse(run.out) : nlohmann::json();
+std::vector<std::string> simArgs(int type, int model, const std::vector<std::string>& settings) {
+  return loggerSimArgs(type, model, "CL00000042", settings);
 }
 
 TEST(AlderCli, ConfigReadShowsThePaneAndWriteChangesTheLogger) {
@@ -48,7 +37,7 @@ TEST(AlderCli, ConfigReadShowsThePaneAndWriteChangesTheLogger) {
   ASSERT_EQ(write.status, 0) << write.out << write.err;
   EXPECT_NE(write.out.find("Success!\n"), std::string::npos) << write.out;
 
-  const nlohmann::json config = readConfig(home.folder(), sim.path());
+  const nlohmann::json config = readConfigJson(home.folder(), sim.path());
   EXPECT_EQ(config["name"], "Freezer");
   EXPECT_EQ(config["samplingInterval"], 5);
   EXPECT_EQ(config["loggingInterval"], 120);
@@ -62,7 +51,7 @@ TEST(AlderCli, ConfigReadAsJsonCarriesANameInTheLoggersCodePage) {
   SimProcess sim(simArgs(1, 4, {"name=K\xFChlraum"}));
   ASSERT_FALSE(sim.path().empty());
   TempFolder home;
-  const nlohmann::json config = readConfig(home.folder(), sim.path());
+  const nlohmann::json config = readConfigJson(home.folder(), sim.path());
   EXPECT_EQ(config["name"], "K\xC3\xBChlraum");
 }
 
@@ -88,7 +77,7 @@ TEST(AlderCli, ConfigWriteRefusesWhatThePaneWouldRefuse) {
   const CliRun unlocked = runCli(home.folder(), {"config", "write", "--port", sim.path(), "offset2=1.5"});
   ::unsetenv("ARDENO_MANAGEMENT_PASSWORD");
   EXPECT_EQ(unlocked.status, 0) << unlocked.err;
-  EXPECT_FLOAT_EQ(readConfig(home.folder(), sim.path())["channelOffset"][1].get<float>(), 1.5f);
+  EXPECT_FLOAT_EQ(readConfigJson(home.folder(), sim.path())["channelOffset"][1].get<float>(), 1.5f);
 }
 
 TEST(AlderCli, DownloadSavesIntoTheLogFolder) {
@@ -178,7 +167,7 @@ TEST(AlderCli, DeleteNeedsConfirmationAndReportsTheLoggersAnswer) {
     const CliRun refused = runCli(home.folder(), {"delete", "--port", sim.path()});
     EXPECT_EQ(refused.status, 1);
     EXPECT_NE(refused.err.find("not confirmed"), std::string::npos) << refused.err;
-    EXPECT_EQ(readConfig(home.folder(), sim.path())["storedLogs"], 30);
+    EXPECT_EQ(readConfigJson(home.folder(), sim.path())["storedLogs"], 30);
   }
   const CliRun deleted = runCli(home.folder(), {"delete", "--port", sim.path(), "--yes"});
   EXPECT_EQ(deleted.status, 0) << deleted.err;
@@ -204,7 +193,7 @@ TEST(AlderCli, ManualLogsAreOnlyAskedOfTypeOne) {
     EXPECT_EQ(run.status, 1) << command[0];
     EXPECT_NE(run.err.find("--manual is for loggers of type 1"), std::string::npos) << run.err;
   }
-  EXPECT_EQ(readConfig(home.folder(), sim.path())["storedLogs"], 20);
+  EXPECT_EQ(readConfigJson(home.folder(), sim.path())["storedLogs"], 20);
 }
 
 TEST(AlderCli, RealtimePrintsOneLinePerReadingAndSavesOnlyWhenAsked) {

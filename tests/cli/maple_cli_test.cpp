@@ -7,24 +7,13 @@
 
 #include "identify_sim_process.h"
 #include "info_cli_runner.h"
+#include "sim_cli_session.h"
 
 namespace ardeno::test_support {
 namespace {
 
-std::vector<std::string> simArgs(int type, int model, std::vector<std::string> settings) {
-  std::vector<std::string> args = {"--type",   std::to_string(type), "--model", std::to_string(model),
-                                   "--serial", "MP00012345"};
-  for (const std::string& s : settings) {
-    args.push_back("--set");
-    args.push_back(s);
-  }
-  return args;
-}
-
-nlohmann::json readConfig(const std::string& home, const std::string& port) {
-  const CliRun run = runCli(home, {"config", "read", "--port", port, "--json"});
-  EXPECT_EQ(run.status, 0) << run.err;
-  return run.status == 0 ? nlohmann::json::parse(run.out) : nlohmann::json();
+std::vector<std::string> simArgs(int type, int model, const std::vector<std::string>& settings) {
+  return loggerSimArgs(type, model, "MP00012345", settings);
 }
 
 TEST(MapleCli, ConfigReadAndWriteOfEachVariant) {
@@ -40,7 +29,7 @@ TEST(MapleCli, ConfigReadAndWriteOfEachVariant) {
     SimProcess sim(simArgs(c.type, c.model, {"config-length=" + std::to_string(c.record)}));
     ASSERT_FALSE(sim.path().empty());
     TempFolder home;
-    nlohmann::json config = readConfig(home.folder(), sim.path());
+    nlohmann::json config = readConfigJson(home.folder(), sim.path());
     for (const char* key :
          {"loggerType", "modelCode", "name", "serialNumber", "samplingInterval", "loggingInterval",
           "storedLogs", "totalCapacity", "highLimit", "lowLimit", "channelOffset", "temperatureUnit",
@@ -55,7 +44,7 @@ TEST(MapleCli, ConfigReadAndWriteOfEachVariant) {
     const CliRun write = runCli(home.folder(), {"config", "write", "--port", sim.path(), "name=Walk-in 9",
                                                 "logging=300", "unit=F", "offset1=-1.5"});
     ASSERT_EQ(write.status, 0) << write.out << write.err;
-    config = readConfig(home.folder(), sim.path());
+    config = readConfigJson(home.folder(), sim.path());
     EXPECT_EQ(config["name"], "Walk-in 9");
     EXPECT_EQ(config["loggingInterval"], 300);
     EXPECT_EQ(config["temperatureUnit"], 0);
@@ -67,7 +56,7 @@ TEST(MapleCli, LightLoggerWriteKeepsWhatIsNotNamed) {
   SimProcess sim(simArgs(18, 22, {"logging=900", "offset1=25"}));
   ASSERT_FALSE(sim.path().empty());
   TempFolder home;
-  nlohmann::json config = readConfig(home.folder(), sim.path());
+  nlohmann::json config = readConfigJson(home.folder(), sim.path());
   for (const char* key :
        {"loggerType", "modelCode", "name", "serialNumber", "samplingInterval", "loggingInterval",
         "storedLogs", "totalCapacity", "highLimit", "lowLimit", "channelOffset"})
@@ -77,14 +66,14 @@ TEST(MapleCli, LightLoggerWriteKeepsWhatIsNotNamed) {
 
   const CliRun name = runCli(home.folder(), {"config", "write", "--port", sim.path(), "name=Greenhouse"});
   ASSERT_EQ(name.status, 0) << name.out << name.err;
-  config = readConfig(home.folder(), sim.path());
+  config = readConfigJson(home.folder(), sim.path());
   EXPECT_EQ(config["name"], "Greenhouse");
   EXPECT_EQ(config["loggingInterval"], 900);
   EXPECT_FLOAT_EQ(config["channelOffset"][0].get<float>(), 2.5f);
 
   const CliRun offset = runCli(home.folder(), {"config", "write", "--port", sim.path(), "offset1=-3"});
   ASSERT_EQ(offset.status, 0) << offset.out << offset.err;
-  config = readConfig(home.folder(), sim.path());
+  config = readConfigJson(home.folder(), sim.path());
   EXPECT_EQ(config["name"], "Greenhouse");
   EXPECT_FLOAT_EQ(config["channelOffset"][0].get<float>(), -3.0f);
 

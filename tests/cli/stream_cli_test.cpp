@@ -7,24 +7,13 @@
 
 #include "identify_sim_process.h"
 #include "info_cli_runner.h"
+#include "sim_cli_session.h"
 
 namespace ardeno::test_support {
 namespace {
 
-std::vector<std::string> simArgs(int type, int model, std::vector<std::string> settings) {
-  std::vector<std::string> args = {"--type",   std::to_string(type), "--model", std::to_string(model),
-                                   "--serial", "ST00000007"};
-  for (const std::string& s : settings) {
-    args.push_back("--set");
-    args.push_back(s);
-  }
-  return args;
-}
-
-nlohmann::json readConfig(const std::string& home, const std::string& port) {
-  const CliRun run = runCli(home, {"config", "read", "--port", port, "--json"});
-  EXPECT_EQ(run.status, 0) << run.err;
-  return run.status == 0 ? nlohmann::json::parse(run.out) : nlohmann::json();
+std::vector<std::string> simArgs(int type, int model, const std::vector<std::string>& settings) {
+  return loggerSimArgs(type, model, "ST00000007", settings);
 }
 
 TEST(StreamCli, ConfigReadHasTheCommonKeysAndTheFamilySettings) {
@@ -41,7 +30,7 @@ TEST(StreamCli, ConfigReadHasTheCommonKeysAndTheFamilySettings) {
     SimProcess sim(simArgs(c.type, c.model, {}));
     ASSERT_FALSE(sim.path().empty());
     TempFolder home;
-    const nlohmann::json config = readConfig(home.folder(), sim.path());
+    const nlohmann::json config = readConfigJson(home.folder(), sim.path());
     for (const char* key :
          {"loggerType", "modelCode", "name", "serialNumber", "samplingInterval", "loggingInterval",
           "storedLogs", "totalCapacity", "highLimit", "lowLimit", "channelOffset"})
@@ -61,7 +50,7 @@ TEST(StreamCli, ConfigWriteChangesTheLoggerAndFamilyKeysWork) {
       home.folder(), {"config", "write", "--port", sim.path(), "name=Walk-in 4", "sampling=20", "logging=300",
                       "high1=40", "startmode=Timing to Start", "starttime=235900", "unit=F"});
   ASSERT_EQ(write.status, 0) << write.out << write.err;
-  const nlohmann::json config = readConfig(home.folder(), sim.path());
+  const nlohmann::json config = readConfigJson(home.folder(), sim.path());
   EXPECT_EQ(config["name"], "Walk-in 4");
   EXPECT_EQ(config["samplingInterval"], 20);
   EXPECT_EQ(config["loggingInterval"], 300);
@@ -87,7 +76,7 @@ TEST(StreamCli, InfraredLoggerWriteSetsTheFireRateAndTheClock) {
                                               "startmode=Delay", "delay=120"});
   ASSERT_EQ(write.status, 0) << write.out << write.err;
   EXPECT_NE(write.out.find("Successfully set the logger time."), std::string::npos) << write.out;
-  const nlohmann::json config = readConfig(home.folder(), sim.path());
+  const nlohmann::json config = readConfigJson(home.folder(), sim.path());
   EXPECT_EQ(config["fireRate"], 40);
   EXPECT_EQ(config["startMode"], 1);
   EXPECT_EQ(config["startValue"], 120);

@@ -48,7 +48,7 @@ TEST(OdbcIni, FieldsEndAtTheirFirstZeroByteOrAfterSixteenCharacters) {
 TEST(OdbcIni, WrittenFileIsTheRecordReadableByItsOwnerOnly) {
   TempFolder home;
   const std::string folder = home.folder() + "new/";
-  ASSERT_TRUE(writeOdbcIni(folder, {2, "plant", "logger", "pw"}));
+  ASSERT_EQ(writeOdbcIni(folder, {2, "plant", "logger", "pw"}), "");
   EXPECT_EQ(readBytes(folder + kOdbcIniName),
             record(2, "plant", "logger", "pw").substr(0, 49) + std::string(79, '\0'));
   struct stat info {};
@@ -59,7 +59,7 @@ TEST(OdbcIni, WrittenFileIsTheRecordReadableByItsOwnerOnly) {
   TempFolder fresh;
   ASSERT_TRUE(ensureOdbcIni(fresh.folder()));
   EXPECT_EQ(readOdbcIni(fresh.folder())->kind, kOdbcKindDefault);
-  ASSERT_TRUE(writeOdbcIni(fresh.folder(), {1, "site", "u", "p"}));
+  ASSERT_EQ(writeOdbcIni(fresh.folder(), {1, "site", "u", "p"}), "");
   ASSERT_TRUE(ensureOdbcIni(fresh.folder()));
   EXPECT_EQ(readOdbcIni(fresh.folder())->dataSource, "site");
   EXPECT_FALSE(validOdbcField("seventeen chars!!"));

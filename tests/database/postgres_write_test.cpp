@@ -34,8 +34,9 @@ class PostgresWrite : public ::testing::Test {
   }
 
   void useKind(std::uint8_t kind, const std::string& password) {
-    ASSERT_TRUE(writeOdbcIni(settings.programFolder,
-                             {kind, OdbcEnvironment::kPostgresDataSource, PostgresServer::kUser, password}));
+    ASSERT_EQ(writeOdbcIni(settings.programFolder,
+                           {kind, OdbcEnvironment::kPostgresDataSource, PostgresServer::kUser, password}),
+              "");
   }
 
   std::string rows(const std::string& sql) const {

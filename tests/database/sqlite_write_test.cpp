@@ -46,7 +46,7 @@ TEST_F(SqliteWrite, DefaultKindWritesEverySampleIntoTheProgramFolderDatabase) {
 }
 
 TEST_F(SqliteWrite, KindZeroWritesIntoTheDataFolderAndAppendsToTheTable) {
-  ASSERT_TRUE(writeOdbcIni(settings.programFolder, {kOdbcKindFile, "", "user", "pw"}));
+  ASSERT_EQ(writeOdbcIni(settings.programFolder, {kOdbcKindFile, "", "user", "pw"}), "");
   const auto oneChannel = makeLog("AL00012345", 2, 1, -5.04f);
   ASSERT_EQ(databaseWriteMessage(writeLog(*oneChannel, settings)), kWriteDatabaseOk);
   ASSERT_EQ(databaseWriteMessage(writeLog(*oneChannel, settings)), kWriteDatabaseOk);
@@ -86,7 +86,7 @@ TEST_F(SqliteWrite, NoUsableDataSourceWritesNothing) {
     SCOPED_TRACE(c.name);
     std::filesystem::remove(program.file(kOdbcIniName));
     if (c.ini) {
-      ASSERT_TRUE(writeOdbcIni(settings.programFolder, *c.ini));
+      ASSERT_EQ(writeOdbcIni(settings.programFolder, *c.ini), "");
     }
     const auto job = prepareDatabaseJob(*log, settings);
     const DatabaseWriteResult result = job ? writeDatabaseRows(*job) : DatabaseWriteResult{};

@@ -8,6 +8,7 @@
 #include <iterator>
 #include <vector>
 
+#include "../logdata/test_files.h"
 #include "chart_fixtures.h"
 #include "display/chart/chart_image.h"
 
@@ -60,7 +61,7 @@ TEST_F(BmpFileTest, HeadersRowPaddingAndBottomUpRowsForAnOddWidth) {
   pixels[static_cast<std::size_t>(width - 1)] = 0xFF00FF00;             // top-right green
   pixels[1] = 0xFF0F1F2F;                                               // low bits dropped
   const fs::path path = dir_ / "odd.bmp";
-  ASSERT_TRUE(writeBmp16(path.string(), width, height, pixels.data(), static_cast<std::size_t>(width)));
+  ASSERT_EQ(writeBmp16(path.string(), width, height, pixels.data(), static_cast<std::size_t>(width)), "");
 
   const std::vector<unsigned char> file = readFile(path);
   ASSERT_EQ(bmpRowBytes(width), 1604u);
@@ -90,7 +91,7 @@ TEST_F(BmpFileTest, HeadersRowPaddingAndBottomUpRowsForAnOddWidth) {
 TEST_F(BmpFileTest, UncreatableFileIsReportedAndNothingIsWritten) {
   const std::uint32_t pixel = 0xFFFFFFFF;
   const fs::path path = dir_ / "missing-folder" / "chart.bmp";
-  EXPECT_FALSE(writeBmp16(path.string(), 1, 1, &pixel, 1));
+  EXPECT_NE(writeBmp16(path.string(), 1, 1, &pixel, 1), "");
   EXPECT_FALSE(fs::exists(path));
 }
 
@@ -103,7 +104,7 @@ TEST_F(BmpFileTest, ExportedChartReadsBackAsTheScreenPicture) {
   data.axisStep = 6;
   const QSize size(801, 500);
   const fs::path path = dir_ / "chart.bmp";
-  ASSERT_TRUE(chart::saveChartBmp(data, size, path.string()));
+  ASSERT_EQ(chart::saveChartBmp(data, size, path.string()), "");
 
   QImage readBack;
   ASSERT_TRUE(readBack.load(QString::fromStdString(path.string()), "BMP"));
@@ -128,9 +129,36 @@ TEST_F(BmpFileTest, PngExportIsTheSamePicture) {
   data.axisBottom = 20;
   data.axisStep = 1;
   const fs::path path = dir_ / "chart.png";
-  ASSERT_TRUE(chart::saveChartPng(data, QSize(640, 480), path.string()));
+  ASSERT_EQ(chart::saveChartPng(data, QSize(640, 480), path.string()), "");
   QImage readBack(QString::fromStdString(path.string()));
   EXPECT_EQ(readBack.convertToFormat(QImage::Format_RGB32), chart::renderChartImage(data, QSize(640, 480)));
+}
+
+// Both pictures of the chart on a disk that fills up part way: the reason is told, the earlier
+// picture keeps its bytes and nothing else is left in the folder.
+TEST_F(BmpFileTest, PictureThatDoesNotFitKeepsTheEarlierFile) {
+  LogDataSet data = test::makeLog({{0}, {{20, 22, 21, 25}}, {}});
+  data.axisTop = 30;
+  data.axisBottom = 20;
+  data.axisStep = 1;
+  using Save = std::string (*)(LogDataSet&, QSize, const std::string&);
+  const std::pair<const char*, Save> pictures[] = {{"chart.bmp", chart::saveChartBmp},
+                                                   {"chart.png", chart::saveChartPng}};
+  for (const auto& picture : pictures) {
+    SCOPED_TRACE(picture.first);
+    const std::string path = (dir_ / picture.first).string();
+    test_support::writeBytes(path, "earlier picture");
+    std::string error;
+    {
+      test_support::FileSizeLimit full(4096);
+      error = picture.second(data, QSize(640, 480), path);
+    }
+    EXPECT_NE(error.find(path), std::string::npos) << error;
+    EXPECT_NE(error.find("File too large"), std::string::npos) << error;
+    EXPECT_EQ(test_support::readBytes(path), "earlier picture");
+    EXPECT_EQ(test_support::namesIn(dir_.string()), std::vector<std::string>{picture.first});
+    fs::remove(path);
+  }
 }
 
 }  // namespace

@@ -68,6 +68,32 @@ TEST(AtomicFile, FailedWriteKeepsTheEarlierFileAndRemovesTheTemporaryOne) {
   EXPECT_EQ(readBytes(folder.file("Logfiles")), "a file, not a folder");
 }
 
+// A library that opens the file itself writes at the temporary name; the name shows its file only
+// when it reports success.
+TEST(AtomicFile, FileMadeByALibraryAppearsOnlyWhenTheLibrarySucceeds) {
+  TempFolder folder;
+  const std::string path = folder.file("log.xlsx");
+  writeBytes(path, "earlier");
+  const std::string error = makeFileAtomically(path, [](const std::string& temporaryPath) {
+    writeBytes(temporaryPath, "half a workbook");
+    return std::string("the library gave up");
+  });
+  EXPECT_EQ(error, "Cannot write the file " + path + ": the library gave up");
+  EXPECT_EQ(readBytes(path), "earlier");
+  EXPECT_EQ(namesIn(folder.folder()), std::vector<std::string>{"log.xlsx"});
+
+  ASSERT_EQ(makeFileAtomically(path,
+                               [&path](const std::string& temporaryPath) {
+                                 EXPECT_NE(temporaryPath, path);
+                                 EXPECT_EQ(readBytes(path), "earlier") << "nothing shows while it is made";
+                                 writeBytes(temporaryPath, "whole workbook");
+                                 return std::string();
+                               }),
+            "");
+  EXPECT_EQ(readBytes(path), "whole workbook");
+  EXPECT_EQ(namesIn(folder.folder()), std::vector<std::string>{"log.xlsx"});
+}
+
 // Run as root, a rename would replace the device node itself; such targets are refused untouched.
 TEST(AtomicFile, RefusesToReplaceWhatIsNotARegularFile) {
   TempFolder folder;

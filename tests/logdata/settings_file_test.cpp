@@ -102,7 +102,7 @@ TEST(SettingsFile, FailedSaveKeepsTheEarlierFiles) {
   {
     test_support::FileSizeLimit full(512);  // the disk fills up half way through either file
     EXPECT_NE(saveSettings(settings), "");
-    EXPECT_FALSE(saveShowOffset(settings));
+    EXPECT_NE(saveShowOffset(settings), "");
   }
   EXPECT_EQ(readBytes(temp.file("ardeno.ini")), earlierSettings);
   EXPECT_EQ(readBytes(temp.file("config.ini")), earlierProfile);
@@ -138,17 +138,17 @@ TEST(ProfileFile, ShowOffsetIsReadAndWrittenInItsSection) {
   writeBytes(temp.file("config.ini"), "[Other]\r\nShow=0\r\n[Offset]\r\nKeep=5\r\n[Last]\r\nx=1\r\n");
   EXPECT_EQ(readShowOffset(temp.folder()), 1);  // the key of another section does not count
   settings.showOffset = 0;
-  ASSERT_TRUE(saveShowOffset(settings));
+  ASSERT_EQ(saveShowOffset(settings), "");
   EXPECT_EQ(readBytes(temp.file("config.ini")),
             "[Other]\r\nShow=0\r\n[Offset]\r\nKeep=5\r\nShow=0\r\n[Last]\r\nx=1\r\n");
   EXPECT_EQ(readShowOffset(temp.folder()), 0);
   settings.showOffset = 1;
-  ASSERT_TRUE(saveShowOffset(settings));
+  ASSERT_EQ(saveShowOffset(settings), "");
   EXPECT_EQ(readShowOffset(temp.folder()), 1);
 
   std::filesystem::remove(temp.file("config.ini"));
   settings.showOffset = 0;
-  ASSERT_TRUE(saveShowOffset(settings));
+  ASSERT_EQ(saveShowOffset(settings), "");
   EXPECT_EQ(readBytes(temp.file("config.ini")), "[Offset]\r\nShow=0\r\n");
 }
 
@@ -165,7 +165,7 @@ TEST(ProfileFile, ExpectedPasswordsDefaultAndCanBeReplacedBySite) {
   EXPECT_EQ(loaded.servicePasswordExpected, "brumel") << "an empty value keeps the default";
 
   loaded.showOffset = 0;
-  ASSERT_TRUE(saveShowOffset(loaded));
+  ASSERT_EQ(saveShowOffset(loaded), "");
   EXPECT_EQ(loadSettings(temp.folder()).managementPasswordExpected, "North7")
       << "saving an option keeps the site's passwords";
 }

@@ -212,7 +212,11 @@ TEST_F(ExportCommandsTest, FailuresAreReported) {
     ASSERT_TRUE(frame->runCommand(cmd::kSaveToExcel));
     // The message dialog does not block the command; it comes up right after.
     EXPECT_TRUE(test::waitUntil([&script] { return !script.messages.isEmpty(); }, 5000));
-    EXPECT_EQ(script.messages, QStringList{"Failed to save to excel file."});
+    ASSERT_EQ(script.messages.size(), 1);
+    EXPECT_TRUE(script.messages[0].startsWith("Failed to save to excel file.\nCannot create the file "))
+        << script.messages[0].toStdString();
+    EXPECT_TRUE(script.messages[0].endsWith("log.csv: No such file or directory"))
+        << script.messages[0].toStdString();
   }
   {
     // The legacy workbook needs LibreOffice; without it the export fails as the Part says.

@@ -96,7 +96,7 @@ TEST_F(LoggerAppTest, FirstStartWritesTheDefaultDatabaseSettingsAndLaterStartsKe
   const auto ini = readOdbcIni(home.path().toStdString() + "/");
   ASSERT_TRUE(ini) << "ODBC.INI is written at first start";
   EXPECT_EQ(ini->kind, kOdbcKindDefault);
-  ASSERT_TRUE(writeOdbcIni(home.path().toStdString() + "/", {kOdbcKindDataSource, "plant", "u", "p"}));
+  ASSERT_EQ(writeOdbcIni(home.path().toStdString() + "/", {kOdbcKindDataSource, "plant", "u", "p"}), "");
   CLoggerApp again(*qApp);
   ASSERT_TRUE(again.initInstance({}));
   EXPECT_EQ(readOdbcIni(home.path().toStdString() + "/")->dataSource, "plant");

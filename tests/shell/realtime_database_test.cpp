@@ -152,7 +152,7 @@ TEST_F(RealtimeDatabaseTest, RealtimeDrawsAndListsReadingsAcrossMidnightAndStopS
 }
 
 TEST_F(RealtimeDatabaseTest, DatabaseDialogWritesOdbcIniWithTheMaskedPassword) {
-  ASSERT_TRUE(writeOdbcIni(settings.programFolder, {kOdbcKindDefault, "", "", ""}));
+  ASSERT_EQ(writeOdbcIni(settings.programFolder, {kOdbcKindDefault, "", "", ""}), "");
   bool masked = false;
   onNextModal<CDatabaseDlg>([&](CDatabaseDlg* dialog) {
     masked = dialog->passwordEdit()->echoMode() == QLineEdit::Password;

@@ -1,8 +1,10 @@
 #include "display/chart/chart_image.h"
 
+#include <QBuffer>
 #include <QPainter>
 
 #include "display/bmp_file.h"
+#include "display/export/file_delivery.h"
 
 namespace ardeno::chart {
 
@@ -14,17 +16,23 @@ QImage renderChartImage(LogDataSet& data, QSize size, CurvePath curvePath) {
   return image;
 }
 
-bool saveChartBmp(LogDataSet& data, QSize size, const std::string& path) {
-  if (size.isEmpty()) return false;
+std::string saveChartBmp(LogDataSet& data, QSize size, const std::string& path) {
+  if (size.isEmpty()) return "no picture to write";
   const QImage image = renderChartImage(data, size);
   return writeBmp16(path, image.width(), image.height(),
                     reinterpret_cast<const std::uint32_t*>(image.constBits()),
                     static_cast<std::size_t>(image.bytesPerLine()) / sizeof(std::uint32_t));
 }
 
-bool saveChartPng(LogDataSet& data, QSize size, const std::string& path) {
-  if (size.isEmpty()) return false;
-  return renderChartImage(data, size).save(QString::fromStdString(path), "PNG");
+std::string saveChartPng(LogDataSet& data, QSize size, const std::string& path) {
+  if (size.isEmpty()) return "no picture to write";
+  // Encoded in memory first, so that the file goes the same safe way as every other export.
+  QByteArray png;
+  QBuffer buffer(&png);
+  if (!buffer.open(QIODevice::WriteOnly) || !renderChartImage(data, size).save(&buffer, "PNG"))
+    return "cannot encode the picture as PNG";
+  return writeFileReplacing(
+      path, [&png](std::ostream& out) { return static_cast<bool>(out.write(png.constData(), png.size())); });
 }
 
 }  // namespace ardeno::chart

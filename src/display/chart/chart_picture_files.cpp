@@ -69,15 +69,15 @@ bool writeChartPictures(LogDataSet& data, const PictureRequest& request, std::st
   report.clear();
   if (request.bmpPath) {
     const std::string path = bmpFileName(*request.bmpPath);
-    if (!saveChartBmp(data, size, path)) {
-      report = "cannot create the file " + path;
+    if (const std::string failed = saveChartBmp(data, size, path); !failed.empty()) {
+      report = failed;
       return false;
     }
     report += "Save logs to " + path + " successfully!\n";
   }
   if (request.pngPath) {
-    if (!saveChartPng(data, size, *request.pngPath)) {
-      report = "cannot create the file " + *request.pngPath;
+    if (const std::string failed = saveChartPng(data, size, *request.pngPath); !failed.empty()) {
+      report = failed;
       return false;
     }
     report += "Save logs to " + *request.pngPath + " successfully!\n";

@@ -50,8 +50,8 @@ CsvResult writeCsvFile(const std::string& path, const LogDataSet& data, bool exc
     writeCsv(out, data, excelComma);
     return true;
   });
-  if (!failed.empty()) return {false, kCsvSaveFailed};
-  return {true, "Save logs to " + path + " successfully!"};
+  if (!failed.empty()) return {false, kCsvSaveFailed, failed};
+  return {true, "Save logs to " + path + " successfully!", {}};
 }
 
 }  // namespace ardeno

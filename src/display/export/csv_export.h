@@ -15,10 +15,12 @@ inline constexpr const char* kCsvSaveFailed = "Failed to save to excel file.";
 void writeCsv(std::ostream& out, const LogDataSet& data, bool excelComma, char separator = ',');
 
 // Writes the CSV file; returns the message to show ("Save logs to <path> successfully!" or the
-// failure text). An earlier file of that name is replaced only by a complete new one.
+// failure text, with the reason in `detail`). An earlier file of that name is replaced only by a
+// complete new one.
 struct CsvResult {
   bool ok = false;
   std::string message;
+  std::string detail;
 };
 CsvResult writeCsvFile(const std::string& path, const LogDataSet& data, bool excelComma);
 

@@ -1,10 +1,13 @@
 #include "display/export/export_job.h"
 
+#include <sys/stat.h>
+
 #include "display/export/file_delivery.h"
 #include "display/export/office_convert.h"
 #include "display/export/pdf_report.h"
 #include "display/export/work_folder.h"
 #include "display/export/workbook_export.h"
+#include "logdata/atomic_file.h"
 
 namespace ardeno {
 
@@ -15,15 +18,26 @@ ExportResult workbookResult(const std::string& path, const std::string& failure)
   return {false, "Save logs to " + path + " Failed!", failure};
 }
 
-// The workbook is made in a private folder, converted there when the legacy format is wanted, and
-// only then copied over the chosen file.
+bool isDeviceOrPipe(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode);
+}
+
+// A workbook for a file is made under a temporary name beside it and renamed into place. The legacy
+// format is made in a private folder, where LibreOffice converts it, and only then copied over the
+// chosen file; so is any workbook for a device or a pipe, which cannot be renamed over.
 std::string writeWorkbookFile(const std::string& path, bool legacy, const LogDataSet& data,
                               const ChannelLimits& limits, const ExportProgress& progress) {
-  WorkFolder work;
-  if (!work.ok()) return "cannot create a temporary folder";
   WorkbookOptions options;
   options.limits = limits;
   options.samplesPerSheet = legacy ? kXlsSamplesPerSheet : kXlsxSamplesPerSheet;
+  if (!legacy && !isDeviceOrPipe(path)) {
+    return makeFileAtomically(path, [&](const std::string& temporaryPath) {
+      return writeWorkbook(temporaryPath, data, options, progress);
+    });
+  }
+  WorkFolder work;
+  if (!work.ok()) return "cannot create a temporary folder";
   const std::string workbook = work.file("log.xlsx");
   if (std::string failed = writeWorkbook(workbook, data, options, progress); !failed.empty()) return failed;
   std::string made = workbook;

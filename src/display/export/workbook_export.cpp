@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 #include "display/export/export_texts.h"
@@ -186,8 +188,15 @@ std::string writeWorkbook(const std::string& path, const LogDataSet& data, const
   }
   if (data.sampleCount == 0 && writer.startSheet(1) == nullptr) return "cannot add a worksheet";
   if (writer.error() != LXW_NO_ERROR) return lxw_strerror(writer.error());
+  errno = 0;
   const lxw_error closed = workbook_close(workbook.release());
-  if (closed != LXW_NO_ERROR) return lxw_strerror(closed);
+  // A file that could not be created or written is told by the library's code alone; the
+  // system's reason (a full disk, a read-only folder) is still in errno.
+  const int reason = errno;
+  if (closed != LXW_NO_ERROR) {
+    return reason == 0 ? lxw_strerror(closed)
+                       : std::string(lxw_strerror(closed)) + ": " + std::strerror(reason);
+  }
   cells.finish();
   return {};
 }

@@ -75,10 +75,8 @@ void CDatabaseDlg::accept() {
   ini.dataSource = dataSource_->text().toLatin1().toStdString();
   ini.userId = user_->text().toLatin1().toStdString();
   ini.password = password_->text().toLatin1().toStdString();
-  if (!writeOdbcIni(programFolder_, ini)) {
-    QMessageBox::warning(
-        this, "Database",
-        QString("Cannot write %1.").arg(QString::fromLocal8Bit(odbcIniPath(programFolder_))));
+  if (const std::string failed = writeOdbcIni(programFolder_, ini); !failed.empty()) {
+    QMessageBox::warning(this, "Database", QString::fromLocal8Bit(failed));
     return;
   }
   QDialog::accept();

@@ -68,7 +68,7 @@ void saveToExcel(QWidget* parent, const LogDataSet& data, const AppSettings& set
   }
   const CsvResult written = writeCsvFile(choice.path, data, settings.showExcelComma != 0);
   if (!written.ok) {
-    CMsgDlg::open(parent, shown(written.message));
+    CMsgDlg::open(parent, shown(written.message + "\r\n" + written.detail));
     return;
   }
   showOutcome(parent, {true, written.message, {}});

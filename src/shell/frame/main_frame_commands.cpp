@@ -455,7 +455,10 @@ void CMainFrame::showOptions() {
     return QFileDialog::getExistingDirectory(
         this, "Select folder", QString::fromLocal8Bit(settings_.dataFolder), QFileDialog::ShowDirsOnly);
   };
-  actions.saveShowOffset = [this] { saveShowOffset(settings_); };
+  actions.saveShowOffset = [this] {
+    if (const std::string failed = saveShowOffset(settings_); !failed.empty())
+      QMessageBox::warning(this, "Ardeno", QString::fromLocal8Bit(failed));
+  };
   actions.dataFolderChanged = [this] {
     ensureLogFolder(settings_.dataFolder);
     showPane(pane::kFileList);

@@ -226,9 +226,8 @@ QString CLoggerView::saveBmpAs(const QString& chosenName) {
   const std::string path = bmpFileName(QFile::encodeName(chosenName).toStdString());
   const QString shown = pathText(path);
   if (!mayReplace(this, chosenName, shown)) return QString();
-  if (!chart::saveChartBmp(data_, size(), path)) {
-    QMessageBox::critical(this, QStringLiteral("Ardeno"),
-                          QStringLiteral("Cannot create the file %1.").arg(shown));
+  if (const std::string failed = chart::saveChartBmp(data_, size(), path); !failed.empty()) {
+    QMessageBox::critical(this, QStringLiteral("Ardeno"), QString::fromLocal8Bit(failed));
     return QString();
   }
   QMessageBox::information(this, QStringLiteral("Ardeno"),
