@@ -25,6 +25,7 @@ namespace {
 // dialog does. It is read from the environment so that it never shows in the process list.
 constexpr const char* kPasswordVariable = "ARDENO_MANAGEMENT_PASSWORD";
 constexpr std::size_t kLoggerNameBytes = 24;
+constexpr int kNameItem = 106;
 
 // Keys every logger type shares; each names the item that every setup pane gives the same id.
 // A key works on a logger whose pane shows that item.
@@ -32,7 +33,7 @@ std::map<std::string, int> commonKeys() {
   constexpr int kHigh[4] = {126, 129, 148, 149};
   constexpr int kLow[4] = {127, 130, 147, 150};
   constexpr int kOffset[8] = {151, 152, 153, 154, 169, 170, 171, 172};
-  std::map<std::string, int> keys = {{"name", 106}, {"sampling", 113}, {"logging", 114}};
+  std::map<std::string, int> keys = {{"name", kNameItem}, {"sampling", 113}, {"logging", 114}};
   for (int i = 0; i < 4; ++i) {
     keys["high" + std::to_string(i + 1)] = kHigh[i];
     keys["low" + std::to_string(i + 1)] = kLow[i];
@@ -54,12 +55,18 @@ bool itemShown(const PaneModel& pane, int id) {
   return false;
 }
 
-void printPane(const PaneModel& pane) {
+// The name item holds the name in the code page the logger's name is kept in.
+std::string itemText(const PaneItem& item, const LoggerConfig& config) {
+  if (item.id == kNameItem) return terminalText(codePageToUtf8(item.value, loggerNameCodePage(config)));
+  return shownText(item.value);
+}
+
+void printPane(const PaneModel& pane, const LoggerConfig& config) {
   for (const PaneCategory& c : pane.categories()) {
     if (c.hidden) continue;
     std::printf("[%s]\n", shownText(c.caption).c_str());
     for (const PaneItem& i : c.items)
-      if (!i.hidden) std::printf("  %s: %s\n", shownText(i.caption).c_str(), shownText(i.value).c_str());
+      if (!i.hidden) std::printf("  %s: %s\n", shownText(i.caption).c_str(), itemText(i, config).c_str());
   }
 }
 
@@ -69,7 +76,7 @@ void printJson(LinkSession& session, const PaneModel& pane) {
   nlohmann::ordered_json out;
   out["loggerType"] = session.link().loggerType;
   out["modelCode"] = session.link().modelCode;
-  out["name"] = jsonText(loggerNameText(d));
+  out["name"] = codePageToUtf8(loggerNameText(d), loggerNameCodePage(c));
   out["serialNumber"] = jsonText(serialNumberText(d));
   out["model"] = jsonText(fieldText(c.modelText, 8));
   out["firmware"] = jsonText(firmwareTextOf(d));
@@ -121,7 +128,7 @@ int runRead(std::vector<std::string>& args, const AppSettings& settings,
   if (json) {
     printJson(session, *pane);
   } else {
-    printPane(*pane);
+    printPane(*pane, session.config());
   }
   session.controller().disconnect();
   return 0;
@@ -133,17 +140,7 @@ int runWrite(std::vector<std::string>& args, AppSettings settings, const std::op
     const std::size_t equals = arg.find('=');
     if (equals == std::string::npos || equals == 0)
       return fail("config write: '" + arg + "' is not KEY=VALUE", 2);
-    const std::string key = arg.substr(0, equals);
-    const std::string typed = arg.substr(equals + 1);
-    // The command line is UTF-8; the logger keeps its texts (name, channel names, ...) as bytes of
-    // the site's code page. The name is cut to its field here; other texts meet the pane's checks.
-    std::string refused;
-    auto value = utf8ToCodePage(typed, key == "name" ? kLoggerNameBytes : typed.size(), refused);
-    if (!value)
-      return fail("config write: the logger's code page (" + std::string(textCodePageName(textCodePage())) +
-                      ") cannot hold \"" + refused + "\" of " + key,
-                  2);
-    edits.emplace_back(key, std::move(*value));
+    edits.emplace_back(arg.substr(0, equals), arg.substr(equals + 1));
   }
   if (edits.empty()) return fail("config write: nothing to change", 2);
   if (const char* password = std::getenv(kPasswordVariable)) settings.managementPassword = password;
@@ -156,6 +153,20 @@ int runWrite(std::vector<std::string>& args, AppSettings settings, const std::op
   const auto pane = readSetup(session);
   if (pane == nullptr) return 1;
   const auto keys = keysOf(*pane);
+  for (auto& [key, value] : edits) {
+    // The command line is UTF-8; the logger keeps its texts (name, channel names, ...) as bytes of
+    // the site's code page, its name in GBK when it stores the name as UTF-16LE. The name is cut to
+    // its field here; other texts meet the pane's checks.
+    const bool name = key == "name";
+    const TextCodePage page = name ? loggerNameCodePage(session.config()) : textCodePage();
+    std::string refused;
+    auto converted = utf8ToCodePage(value, name ? kLoggerNameBytes : value.size(), refused, page);
+    if (!converted)
+      return fail("config write: the logger's code page (" + std::string(textCodePageName(page)) +
+                      ") cannot hold \"" + refused + "\" of " + key,
+                  2);
+    value = std::move(*converted);
+  }
   for (const auto& [key, value] : edits) {
     const auto found = keys.find(key);
     const PaneItem* item = found == keys.end() ? nullptr : pane->findItem(found->second);

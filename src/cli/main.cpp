@@ -24,6 +24,7 @@ const CliCommand kCommands[] = {
     {"download", "download --port P [--manual]", ardeno::cli::runDownload},
     {"delete", "delete --port P [--manual] [--yes]", ardeno::cli::runDelete},
     {"clock", "clock set --port P", ardeno::cli::runClock},
+    {"state", "state log|standby|stop|reset --port P (loggers of types 7 and 8)", ardeno::cli::runState},
     {"realtime", "realtime --port P [--count N] [--save] (without --count: until Ctrl+C)",
      ardeno::cli::runRealtime},
     {"service",
@@ -41,7 +42,8 @@ const CliCommand kCommands[] = {
     {"db-write", "db-write FILE.ardx", ardeno::cli::runDbWrite},
     {"info", "info [--json] FILE.ardx", ardeno::cli::runInfo},
     {"export",
-     "export FILE.ardx [--csv OUT.csv [--excel-comma|--no-excel-comma]] [--xlsx OUT.xlsx] [--xls OUT.xls] [--pdf OUT.pdf] "
+     "export FILE.ardx [--csv OUT.csv [--excel-comma|--no-excel-comma]] [--xlsx OUT.xlsx] [--xls OUT.xls] "
+     "[--pdf OUT.pdf] "
      "[--low L1,L2.. --high H1,H2..] [--bmp OUT.bmp] [--png OUT.png] [--size WxH]",
      ardeno::cli::runExport},
     {"convert", "convert FILE.ardx", ardeno::cli::runConvert},

@@ -9,6 +9,7 @@
 #include "families/maple/maple_family.h"
 #include "families/spruce_t2/spruce_t2_family.h"
 #include "families/spruce_t8/spruce_t8_family.h"
+#include "families/yew/yew_family.h"
 #include "link/link_controller.h"
 #include "link/realtime.h"
 
@@ -24,6 +25,7 @@ void registerFamilies(LinkController& link) {
   registerSpruceT8(link);
   registerSpruceT2(link);
   registerBirch(link);
+  registerYew(link);
   // Realtime readings of every family are saved as logs at Stop and at a day change.
   useRealtime(link, &saveRealtimeLog);
 }

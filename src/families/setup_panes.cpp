@@ -21,6 +21,8 @@
 #include "families/spruce_t2/spruce_t2_pane.h"
 #include "families/spruce_t8/spruce_t8_family.h"
 #include "families/spruce_t8/spruce_t8_pane.h"
+#include "families/yew/yew_family.h"
+#include "families/yew/yew_pane.h"
 #include "link/link_controller.h"
 
 namespace ardeno {
@@ -56,6 +58,7 @@ constexpr PaneRow kPanes[] = {
     {kMaplePaneId, &makeMaplePane}, {kAspenPaneId, &makeAspenPane},
     {kSpruceT8PaneId, &makeSpruceT8Pane}, {kSpruceT2PaneId, &makeSpruceT2Pane},
     {kBirchPaneId, &makeBirchPane},
+    {kYewPaneId, &makeYewPane},
 };
 
 }  // namespace

@@ -641,6 +641,33 @@ void LinkController::setClock() {
   if (canSetClock()) hooks->setClock(*this);
 }
 
+void LinkController::startLogging() {
+  if (canLogOrStop()) sendWorkState(kWorkStateLog);
+}
+
+void LinkController::stopLogging() {
+  if (canLogOrStop()) sendWorkState(kWorkStateStop);
+}
+
+void LinkController::standby() {
+  if (canStandby()) enterStandby();
+}
+
+void LinkController::reset() {
+  if (canReset()) enterStandby();
+}
+
+void LinkController::enterStandby() {
+  if (link_.realtimeActive && realtime_.stop != nullptr) realtime_.stop(*this);
+  link_.realtimeActive = false;
+  sendWorkState(kWorkStateIdle);
+}
+
+void LinkController::sendWorkState(std::uint8_t state) {
+  const FamilyHooks* hooks = hooksOrNull(7);
+  if (hooks->sendWorkState != nullptr) hooks->sendWorkState(*this, state);
+}
+
 // ---- Enabling rules ------------------------------------------------------------------------------
 
 bool LinkController::canConnect() const {
@@ -693,8 +720,10 @@ bool LinkController::canLogOrStop() const {
          (link_.loggerType == 7 || link_.loggerType == 8);
 }
 bool LinkController::canStandby() const {
-  return link_.connected && link_.workState != kWorkStateIdle &&
-         (link_.loggerType == 7 || link_.loggerType == 8);
+  return canReset() && link_.workState != kWorkStateIdle;
+}
+bool LinkController::canReset() const {
+  return link_.connected && (link_.loggerType == 7 || link_.loggerType == 8);
 }
 
 }  // namespace ardeno

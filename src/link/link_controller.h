@@ -33,6 +33,7 @@
 //   timer 1 end  the row's finishDownload (type 7 and the stream models of other types: row 7's),
 //                after the row's stallMs of silence; also run when the port fails mid-download
 //   Set clock    the row's setClock (ardeno-cli clock set)
+//   Log, Stop, Standby, Reset   types 7/8: row 7's sendWorkState (1 log, 3 stop, 2 standby)
 
 #include <cstddef>
 #include <cstdint>
@@ -54,16 +55,18 @@ class LinkController;
 
 using ReplyHandler = void (*)(LinkController& link, std::size_t count);
 using LinkAction = void (*)(LinkController& link);
+using WorkStateAction = void (*)(LinkController& link, std::uint8_t state);
 
 struct FamilyHooks {
-  ReplyHandler onReply = nullptr;       // every block received while connected
-  LinkAction download = nullptr;        // Download (automatic logs)
-  LinkAction downloadManual = nullptr;  // Download MANU
-  LinkAction deleteLogs = nullptr;      // Delete (automatic logs)
-  LinkAction deleteManual = nullptr;    // Delete MANU
-  LinkAction property = nullptr;        // replaces readConfiguration() in the Property command
-  LinkAction finishDownload = nullptr;  // timer 1 saw the end of the data stream
-  LinkAction setClock = nullptr;        // sets the logger clock alone (ardeno-cli clock set)
+  ReplyHandler onReply = nullptr;           // every block received while connected
+  LinkAction download = nullptr;            // Download (automatic logs)
+  LinkAction downloadManual = nullptr;      // Download MANU
+  LinkAction deleteLogs = nullptr;          // Delete (automatic logs)
+  LinkAction deleteManual = nullptr;        // Delete MANU
+  LinkAction property = nullptr;            // replaces readConfiguration() in the Property command
+  LinkAction finishDownload = nullptr;      // timer 1 saw the end of the data stream
+  LinkAction setClock = nullptr;            // sets the logger clock alone (ardeno-cli clock set)
+  WorkStateAction sendWorkState = nullptr;  // asks the logger to log, stand by or stop
   // Silence after the first data that ends a download; 0: the first silent watchdog period (a
   // stream ends there). Package-by-package downloads wait longer.
   int stallMs = 0;
@@ -148,6 +151,12 @@ class LinkController : public TransportListener {
   // realtime readings fill it, and redraws the chart.
   void startLoggerLog();
   void setClock();  // the row's setClock, for types that set the clock with a request of its own
+  // The work-state commands of types 7 and 8. Standby and Reset first end realtime sampling (its
+  // readings are saved); each does nothing while its enabling rule does not offer it.
+  void startLogging();  // Log
+  void stopLogging();   // Stop
+  void standby();
+  void reset();
   // The port the next Connect opens first: a port number ("7") or a device path.
   // False when the text is neither.
   bool choosePort(const std::string& numberOrPath);
@@ -167,6 +176,7 @@ class LinkController : public TransportListener {
   bool canStopRealtime() const;
   bool canLogOrStop() const;  // Log and Stop of types 7/8
   bool canStandby() const;
+  bool canReset() const;  // connected, type 7 or 8, whatever the work state
 
   // ---- Connect search steps (timer 2 drives them) ---------------------------------------------
   void connectAttempt();
@@ -182,6 +192,8 @@ class LinkController : public TransportListener {
   void onReplyTimeout();
   void onDownloadWatchdog();
   void finishDownloadByType();
+  void enterStandby();
+  void sendWorkState(std::uint8_t state);
   int downloadEndRow() const;
   void searchNextPort();
   void setRateTried(int baud);

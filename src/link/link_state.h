@@ -19,7 +19,9 @@ using DeviceAddress = std::array<std::uint8_t, kAddressLength>;
 inline constexpr std::array<int, 5> kSearchRates = {9600, 19200, 38400, 57600, 115200};
 
 // workState values the link itself sets; families 7/8 also store the logger's own state here.
-inline constexpr std::uint8_t kWorkStateIdle = 2;
+inline constexpr std::uint8_t kWorkStateLog = 1;
+inline constexpr std::uint8_t kWorkStateIdle = 2;  // also the logger's Standby
+inline constexpr std::uint8_t kWorkStateStop = 3;
 inline constexpr std::uint8_t kWorkStateRealtime = 4;
 
 // How the last write, delete or clock exchange ended, for callers that do not read the texts
@@ -56,6 +58,7 @@ struct LinkState {
   int missingPackages = 0;
   std::vector<std::uint8_t> downloadBuffer;  // received package bytes not decoded yet, or the stream
   bool downloadCut = false;                  // a stream was longer than the download buffer
+  std::uint8_t requestedWorkState = 0;       // the state the last work-state request asked for
   int realtimeDay = 0;                       // day of month of the last realtime sample, 0 = none remembered
   bool freshConnection = false;
   int syncPhase = 0;

@@ -5,6 +5,7 @@
 
 #include "link/input_scaling.h"
 #include "logdata/logger_identity.h"
+#include "logdata/text_codepage.h"
 
 namespace ardeno {
 
@@ -44,8 +45,27 @@ struct LoggerConfig {
   bool hasSamplingInterval = false;
   std::array<std::uint16_t, 12> recordWords{};  // kept from the 100- and 101-byte records
 
+  // Work-state loggers (types 7, 8 and 21); their offsets above are in the channel's units too.
+  std::uint8_t batteryLow = 0;    // 0 = normal
+  std::uint8_t downMode = 0;      // 0 = keep the logs after a download, else delete them
+  std::uint8_t startDelay = 0;    // 0 = start at once, else after delayTime
+  std::uint8_t stopWhenFull = 0;  // 0 = overwrite the oldest records
+  std::int32_t delayTime = 0;     // seconds
+  std::uint8_t alarmOn = 0;
+  std::uint8_t lcdOff = 0;
+  std::uint8_t powerSave = 0;
+  std::int16_t extraSetting = 0;  // model 76 only
+  // The logger keeps its name as UTF-16LE; identity.loggerName then holds it as GBK text.
+  bool wideName = false;
+
   // Universal-input loggers: the last input scaling read from the logger or written to it.
   InputScaling inputScaling;
 };
+
+// The code page of identity.loggerName: GBK for a name the logger keeps as UTF-16LE, the site's
+// code page for any other.
+inline TextCodePage loggerNameCodePage(const LoggerConfig& config) {
+  return config.wideName ? TextCodePage::gbk : textCodePage();
+}
 
 }  // namespace ardeno

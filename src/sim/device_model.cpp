@@ -37,7 +37,7 @@ std::size_t DeviceModel::identifyLength() const {
 }
 
 std::vector<std::uint8_t> DeviceModel::answer(std::span<const std::uint8_t> request) {
-  if (request.size() < kPlainFrameLength || !checkReply(request)) return {};
+  if (request.size() < kPlainFrameLength || !acceptsCheckByte(request)) return {};
   if (request[kCommandOffset] == cmd::kIdentify) return identifyReply();
   // The service settings are answered alike by every family that has them.
   if (ServiceMemory::understands(options_.loggerType, request[kCommandOffset])) {
@@ -47,6 +47,10 @@ std::vector<std::uint8_t> DeviceModel::answer(std::span<const std::uint8_t> requ
     if (auto serviceReply = service_.answer(request, reply)) return *serviceReply;
   }
   return answerCommand(request);
+}
+
+bool DeviceModel::acceptsCheckByte(std::span<const std::uint8_t> request) const {
+  return checkReply(request);
 }
 
 std::vector<std::uint8_t> DeviceModel::answerCommand(std::span<const std::uint8_t>) {

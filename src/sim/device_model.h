@@ -71,6 +71,8 @@ class DeviceModel {
   std::size_t identifyLength() const;
 
  protected:
+  // Whether the request's check byte is the one this logger expects (the XOR of the frame).
+  virtual bool acceptsCheckByte(std::span<const std::uint8_t> request) const;
   // Every request other than identify; the plain logger does not understand any.
   virtual std::vector<std::uint8_t> answerCommand(std::span<const std::uint8_t> request);
 

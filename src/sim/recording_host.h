@@ -35,6 +35,7 @@ class RecordingHost : public Host {
   int fileListRefreshes = 0;
   std::vector<std::string> questions;
   std::vector<TracedFrame> trace;
+  std::vector<std::pair<int, std::string>> statusTexts;  // status-bar pane and text, in order
   std::vector<ServiceDialog> serviceDeliveries;
 
   // Answers.
@@ -87,7 +88,7 @@ class RecordingHost : public Host {
     if (onRedraw) onRedraw();
   }
   void refreshFileList() override { ++fileListRefreshes; }
-  void setStatusText(int, std::string_view) override {}
+  void setStatusText(int pane, std::string_view text) override { statusTexts.emplace_back(pane, text); }
   void traceFrame(std::span<const std::uint8_t> bytes, bool sent) override {
     trace.push_back({{bytes.begin(), bytes.end()}, sent});
   }

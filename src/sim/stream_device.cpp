@@ -64,6 +64,21 @@ std::string applyStreamSettings(std::map<std::string, std::string>& settings, St
        numberSetting("ack-status", o.ackStatus, 0, 255)});
 }
 
+std::vector<std::vector<std::uint8_t>> cutIntoReads(const std::vector<std::uint8_t>& bytes,
+                                                    const std::vector<int>& readSizes) {
+  std::vector<std::vector<std::uint8_t>> reads;
+  std::size_t at = 0;
+  for (std::size_t k = 0; at < bytes.size(); ++k) {
+    std::size_t n = static_cast<std::size_t>(readSizes[k % readSizes.size()]);
+    n = std::min(n, bytes.size() - at);
+    if (bytes.size() - at - n == 1) ++n;
+    reads.emplace_back(bytes.begin() + static_cast<std::ptrdiff_t>(at),
+                       bytes.begin() + static_cast<std::ptrdiff_t>(at + n));
+    at += n;
+  }
+  return reads;
+}
+
 StreamDevice::StreamDevice(DeviceOptions device, StreamOptions stream)
     : DeviceModel(std::move(device)), stream_(std::move(stream)) {}
 
@@ -172,19 +187,7 @@ std::vector<std::uint8_t> StreamDevice::answerCommand(std::span<const std::uint8
   switch (request[kCommandOffset]) {
     case cmd::kDownload: {
       if (stream_.silentDownload) return {};
-      const std::vector<std::uint8_t> bytes = streamBytes();
-      // Cut into reads of the given sizes; a piece of one byte would be dropped by the program's
-      // transport, so it goes with the piece before it.
-      std::vector<std::vector<std::uint8_t>> reads;
-      std::size_t at = 0;
-      for (std::size_t k = 0; at < bytes.size(); ++k) {
-        std::size_t n = static_cast<std::size_t>(stream_.readSizes[k % stream_.readSizes.size()]);
-        n = std::min(n, bytes.size() - at);
-        if (bytes.size() - at - n == 1) ++n;
-        reads.emplace_back(bytes.begin() + static_cast<std::ptrdiff_t>(at),
-                           bytes.begin() + static_cast<std::ptrdiff_t>(at + n));
-        at += n;
-      }
+      std::vector<std::vector<std::uint8_t>> reads = cutIntoReads(streamBytes(), stream_.readSizes);
       std::vector<std::uint8_t> first = std::move(reads.front());
       followUps_.assign(std::make_move_iterator(reads.begin() + 1), std::make_move_iterator(reads.end()));
       return first;

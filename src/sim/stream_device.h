@@ -45,6 +45,11 @@ struct StreamLayout {
 // Returns an error text, or empty.
 std::string applyStreamSettings(std::map<std::string, std::string>& settings, StreamOptions& options);
 
+// A stream cut into reads of the given sizes, in turn; a piece of one byte would be dropped by the
+// program's transport, so it goes with the piece before it. Never empty for a non-empty stream.
+std::vector<std::vector<std::uint8_t>> cutIntoReads(const std::vector<std::uint8_t>& bytes,
+                                                    const std::vector<int>& readSizes);
+
 // The base of the streamed-download loggers: answers Download with the stream cut into reads,
 // Delete and Set clock with acknowledgements; a family adds its configuration record and write.
 class StreamDevice : public DeviceModel {

@@ -235,7 +235,9 @@ TEST(BirchPane, OffsetFormatsAndVisibility) {
     for (int i = 0; i < 4; ++i) {
       const PaneItem* item = f.pane.findItem(birch_item::kOffset[i]);
       EXPECT_EQ(item->hidden, c.shown[i] == nullptr) << i;
-      if (c.shown[i] != nullptr) EXPECT_EQ(item->value, c.shown[i]) << i;
+      if (c.shown[i] != nullptr) {
+        EXPECT_EQ(item->value, c.shown[i]) << i;
+      }
     }
   }
   PaneFixture f(72);

@@ -139,7 +139,9 @@ TEST(SpruceT8Link, WriteReachesTheLoggerAndIsReadBack) {
     EXPECT_EQ(s.config.samplingInterval, written ? 5 : 10);
     EXPECT_EQ(s.config.loggingInterval, written ? 120u : 60u);
     EXPECT_FLOAT_EQ(s.config.channelOffset[6], written ? -0.7f : -2.5f);
-    if (c.model != 50) EXPECT_EQ(s.config.identity.channelName[3], written ? "Glaze" : "Oven 4");
+    if (c.model != 50) {
+      EXPECT_EQ(s.config.identity.channelName[3], written ? "Glaze" : "Oven 4");
+    }
     if (c.model == 81) {
       EXPECT_EQ(s.config.temperatureUnit, 0);
       EXPECT_EQ(s.config.identity.channelKind[0], 5);

@@ -226,7 +226,9 @@ TEST_F(ServiceExchange, FailedRepliesShowTheirTextsAndKeepTheFields) {
     clock.start(TimerId::Reply, 1300);
     ASSERT_TRUE(onServiceReply(controller, receive(c.block)));
     EXPECT_FALSE(clock.isRunning(TimerId::Reply));
-    if (!c.dialogText.empty()) EXPECT_THAT(host.dialogTexts, ::testing::ElementsAre(c.dialogText));
+    if (!c.dialogText.empty()) {
+      EXPECT_THAT(host.dialogTexts, ::testing::ElementsAre(c.dialogText));
+    }
     if (!c.messageText.empty()) {
       ASSERT_EQ(host.messages.size(), 1u);
       EXPECT_EQ(host.messages[0].text, c.messageText);

@@ -88,7 +88,12 @@ class WallClock {
     setLocalClock([this] { return now_; });
   }
   ~WallClock() { setLocalClock({}); }
-  void nextDay() { now_ = std::tm{0, 0, 0, 15, 2, 126}; }
+  void nextDay() {
+    now_ = std::tm{};
+    now_.tm_mday = 15;
+    now_.tm_mon = 2;
+    now_.tm_year = 126;
+  }
 
  private:
   std::tm now_{};

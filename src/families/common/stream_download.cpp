@@ -82,8 +82,12 @@ void startStreamDownload(LinkController& c, const char* waitText) {
 }
 
 bool collectStreamBlock(LinkController& c, std::size_t count) {
+  return collectStreamBlock(c, count, kStreamReply);
+}
+
+bool collectStreamBlock(LinkController& c, std::size_t count, std::uint8_t streamMode) {
   LinkState& link = c.link();
-  if (link.expectedReply != kStreamReply) return false;
+  if (link.expectedReply != streamMode) return false;
   std::vector<std::uint8_t>& buffer = link.downloadBuffer;
   const std::size_t block = std::min(count, link.rxBuffer.size());
   const std::size_t room = kDownloadBufferSize - std::min(buffer.size(), kDownloadBufferSize);
@@ -109,7 +113,8 @@ void finishStreamDownload(LinkController& c, StreamDecoder decoder, const char* 
       c, decodeStream(decoder, link.downloadBuffer, link.loggerType, link.modelCode, c.data()), successText);
 }
 
-void finishDecodedStream(LinkController& c, const StreamDecodeSummary& summary, const char* successText) {
+void finishDecodedStream(LinkController& c, const StreamDecodeSummary& summary, const char* successText,
+                         const char* incompleteText) {
   LinkState& link = c.link();
   LogDataSet& data = c.data();
   link.expectedReply = 0;
@@ -133,6 +138,8 @@ void finishDecodedStream(LinkController& c, const StreamDecodeSummary& summary, 
     setFinalText(c, kStreamEndedEarly);
   } else if (summary.capacityReached) {
     setFinalText(c, kDownloadTruncated);
+  } else if (summary.incomplete && incompleteText != nullptr) {
+    setFinalText(c, incompleteText);
   } else {
     setFinalText(c, successText);
   }

@@ -57,7 +57,9 @@ void startStreamDownload(LinkController& link, const char* waitText);
 // While a stream download runs, appends the block in rxBuffer[0, count) to the download buffer (as
 // far as it has room), marks data as arrived and shows the byte count; a block that fills the
 // buffer ends the download. False when no stream download runs: the block is a reply for the
-// family's handler.
+// family's handler. `streamMode` is the expectedReply that marks the collection ('X' here, the
+// raw-stream mode of raw_stream_download.h there).
+bool collectStreamBlock(LinkController& link, std::size_t count, std::uint8_t streamMode);
 bool collectStreamBlock(LinkController& link, std::size_t count);
 
 // Decodes the collected stream and ends the download: the invalid-time message once per such
@@ -68,7 +70,9 @@ bool collectStreamBlock(LinkController& link, std::size_t count);
 void finishStreamDownload(LinkController& link, StreamDecoder decoder, const char* successText);
 
 // The same end for a family that decodes its stream itself into the data set: statistics, save,
-// file list and chart, or "No logs." when the data set holds no samples.
-void finishDecodedStream(LinkController& link, const StreamDecodeSummary& summary, const char* successText);
+// file list and chart, or "No logs." when the data set holds no samples. A stream that ended inside
+// a package ends with `incompleteText` when one is given.
+void finishDecodedStream(LinkController& link, const StreamDecodeSummary& summary, const char* successText,
+                         const char* incompleteText = nullptr);
 
 }  // namespace ardeno

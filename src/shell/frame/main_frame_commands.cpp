@@ -278,6 +278,12 @@ void CMainFrame::defineCommands() {
   commands_[cmd::kFileSave] = {hasSamples, [this] { saveFileDialog(); }};
   commands_[cmd::kAppExit] = {always, [this] { close(); }};
 
+  // The work states of types 7 and 8.
+  commands_[cmd::kLog] = {[&link] { return link.canLogOrStop(); }, [&link] { link.startLogging(); }};
+  commands_[cmd::kStop] = {[&link] { return link.canLogOrStop(); }, [&link] { link.stopLogging(); }};
+  commands_[cmd::kStandby] = {[&link] { return link.canStandby(); }, [&link] { link.standby(); }};
+  commands_[cmd::kReset] = {[&link] { return link.canReset(); }, [&link] { link.reset(); }};
+
   commands_[cmd::kEditUndo] = {always, [this] { editFocused("undo"); }};
   commands_[cmd::kEditCut] = {always, [this] { editFocused("cut"); }};
   commands_[cmd::kEditCopy] = {always, [this] { editFocused("copy"); }};
@@ -291,10 +297,6 @@ void CMainFrame::defineCommands() {
   auto connectedGprs = [this] {
     return linkState_.connected && (linkState_.loggerType == 7 || linkState_.loggerType == 19);
   };
-  commands_[cmd::kLog] = {[&link] { return link.canLogOrStop(); }, nullptr};
-  commands_[cmd::kStop] = {[&link] { return link.canLogOrStop(); }, nullptr};
-  commands_[cmd::kStandby] = {[&link] { return link.canStandby(); }, nullptr};
-  commands_[cmd::kReset] = {always, nullptr};
   commands_[cmd::kVaSetup] = {connectedIdle, [this] { openInputSetup(); }};
   commands_[cmd::kCalibration] = {connectedIdle, [this] { runServiceDialog<CCaliDlg>(*link_, this); }};
   commands_[cmd::kGsmSetup] = {[this] { return linkState_.connected; },

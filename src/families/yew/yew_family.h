@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+namespace ardeno {
+
+class LinkController;
+class PaneModel;
+
+// Fills the link's family row of logger type 7 (type 8 is routed to it).
+void registerYew(LinkController& link);
+
+// Every block received from a logger of type 7.
+void yewOnReply(LinkController& link, std::size_t count);
+
+// The work-state request (0x57 and the state): Property sends 2, Log 1, Standby 2, Stop 3.
+void sendYewWorkState(LinkController& link, std::uint8_t state);
+
+// Delete: asks, then sends the delete request with its erase code.
+void yewDelete(LinkController& link);
+
+// The configuration write of the pane's Write button: asks, checks the four rules, sends.
+void writeYewConfiguration(LinkController& link);
+
+// The configuration write without the question: the logger takes the computer's clock with it
+// (ardeno-cli clock set). The four rules still apply.
+void setYewClock(LinkController& link);
+
+// The setup pane of types 7 and 8 wired to the link.
+std::unique_ptr<PaneModel> makeYewPane(LinkController& link);
+
+}  // namespace ardeno
