@@ -94,6 +94,17 @@ TEST(RowanLink, RawStreamSplitInsideRecordsIsSavedWithItsCustomUnits) {
   }
 }
 
+TEST(RowanLink, ADownloadRightAfterTheChannelSetupReadIsStreamedOnce) {
+  RowanSession s(rowanLogger({{"logs", "90"}, {"per-group", "40"}}));
+  ASSERT_TRUE(s.connect());
+  // The channel-setup read waits for its answer with a re-send armed; the download goes out at once.
+  readRowanChannelSetup(*s.controller);
+  const auto saved = s.downloadAndReadBack();
+  ASSERT_NE(saved, nullptr);
+  EXPECT_EQ(saved->sampleCount, 90u);
+  EXPECT_EQ(s.host.dialogTexts.back(), kSuccess);
+}
+
 TEST(RowanLink, DownloadsThatDoNotEndInSuccess) {
   {
     RowanSession s(rowanLogger({{"logs", "0"}}));
