@@ -208,25 +208,10 @@ std::vector<RowanSample> RowanDevice::storedSamples() const {
 }
 
 std::vector<std::uint8_t> RowanDevice::streamBytes() const {
-  std::vector<std::uint8_t> bytes;
-  const int packages = (stream_.samples + stream_.perGroup - 1) / stream_.perGroup;
-  for (int g = 0; g < packages; ++g) {
-    const int first = g * stream_.perGroup;
-    const int count = std::min(stream_.perGroup, stream_.samples - first);
-    std::vector<std::uint8_t> payload = {1};
-    append(payload, packages, 2);
-    append(payload, g + 1, 2);
-    payload.push_back(static_cast<std::uint8_t>(count));
-    for (int i = first; i < first + count; ++i) {
-      const std::vector<std::uint8_t> r = record(i);
-      payload.insert(payload.end(), r.begin(), r.end());
-    }
-    const std::vector<std::uint8_t> frame = replyFrame(replyCodeOf(cmd::kRequestLogData), payload);
-    bytes.insert(bytes.end(), frame.begin(), frame.end());
-  }
-  if (rowan_.streamBytes >= 0 && static_cast<std::size_t>(rowan_.streamBytes) < bytes.size())
-    bytes.resize(static_cast<std::size_t>(rowan_.streamBytes));
-  return bytes;
+  const std::uint8_t code = replyCodeOf(cmd::kRequestLogData);
+  return rawStreamBytes(
+      stream_.samples, stream_.perGroup, rowan_.streamBytes, [this](int index) { return record(index); },
+      [this, code](std::span<const std::uint8_t> payload) { return replyFrame(code, payload); });
 }
 
 std::vector<std::uint8_t> RowanDevice::realtimeReply() {
