@@ -16,6 +16,7 @@ int runDownload(const std::vector<std::string>& args);
 int runDelete(const std::vector<std::string>& args);
 int runClock(const std::vector<std::string>& args);
 int runState(const std::vector<std::string>& args);
+int runChannels(const std::vector<std::string>& args);
 int runRealtime(const std::vector<std::string>& args);
 int runDbConfig(const std::vector<std::string>& args);
 int runDbWrite(const std::vector<std::string>& args);

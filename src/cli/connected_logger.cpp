@@ -47,7 +47,7 @@ std::string lastShownText(LinkSession& session) {
 }
 
 bool decodesRealtimeReadings(int loggerType) {
-  constexpr int kTypes[] = {1, 7, 9, 12, 17, 19};
+  constexpr int kTypes[] = {1, 7, 9, 12, 17, 19, 21};
   return std::find(std::begin(kTypes), std::end(kTypes), loggerType) != std::end(kTypes);
 }
 

@@ -25,6 +25,10 @@ const CliCommand kCommands[] = {
     {"delete", "delete --port P [--manual] [--yes]", ardeno::cli::runDelete},
     {"clock", "clock set --port P", ardeno::cli::runClock},
     {"state", "state log|standby|stop|reset --port P (loggers of types 7 and 8)", ardeno::cli::runState},
+    {"channels",
+     "channels read --port P [--json] | channels write --port P KEY=VALUE... (current-low1/2, current-high1/2, "
+     "display-low1/2, display-high1/2, unit1..3, mode=COUNT|RATE, multiplier; loggers of type 21)",
+     ardeno::cli::runChannels},
     {"realtime", "realtime --port P [--count N] [--save] (without --count: until Ctrl+C)",
      ardeno::cli::runRealtime},
     {"service",

@@ -7,6 +7,7 @@
 #include "families/hazel/hazel_family.h"
 #include "families/larch/larch_family.h"
 #include "families/maple/maple_family.h"
+#include "families/rowan/rowan_family.h"
 #include "families/spruce_t2/spruce_t2_family.h"
 #include "families/spruce_t8/spruce_t8_family.h"
 #include "families/yew/yew_family.h"
@@ -26,6 +27,7 @@ void registerFamilies(LinkController& link) {
   registerSpruceT2(link);
   registerBirch(link);
   registerYew(link);
+  registerRowan(link);
   // Realtime readings of every family are saved as logs at Stop and at a day change.
   useRealtime(link, &saveRealtimeLog);
 }

@@ -17,6 +17,8 @@
 #include "families/larch/larch_pane.h"
 #include "families/maple/maple_family.h"
 #include "families/maple/maple_pane.h"
+#include "families/rowan/rowan_family.h"
+#include "families/rowan/rowan_pane.h"
 #include "families/spruce_t2/spruce_t2_family.h"
 #include "families/spruce_t2/spruce_t2_pane.h"
 #include "families/spruce_t8/spruce_t8_family.h"
@@ -58,7 +60,7 @@ constexpr PaneRow kPanes[] = {
     {kMaplePaneId, &makeMaplePane}, {kAspenPaneId, &makeAspenPane},
     {kSpruceT8PaneId, &makeSpruceT8Pane}, {kSpruceT2PaneId, &makeSpruceT2Pane},
     {kBirchPaneId, &makeBirchPane},
-    {kYewPaneId, &makeYewPane},
+    {kYewPaneId, &makeYewPane}, {kRowanPaneId, &makeRowanPane},
 };
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 
+#include "link/channel_setup.h"
 #include "link/input_scaling.h"
 #include "logdata/logger_identity.h"
 #include "logdata/text_codepage.h"
@@ -60,6 +61,9 @@ struct LoggerConfig {
 
   // Universal-input loggers: the last input scaling read from the logger or written to it.
   InputScaling inputScaling;
+
+  // The input scaling of type 21 (its unit symbols are the settings' custom unit texts).
+  ChannelSetup channelSetup;
 };
 
 // The code page of identity.loggerName: GBK for a name the logger keeps as UTF-16LE, the site's

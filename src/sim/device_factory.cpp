@@ -5,6 +5,7 @@
 #include "sim/hazel_device.h"
 #include "sim/larch_device.h"
 #include "sim/maple_device.h"
+#include "sim/rowan_device.h"
 #include "sim/spruce_t2_device.h"
 #include "sim/spruce_t8_device.h"
 #include "sim/yew_device.h"
@@ -26,7 +27,7 @@ constexpr DeviceRow kDevices[] = {
     {5, &makeMapleDevice}, {6, &makeMapleDevice}, {18, &makeAspenDevice},
     {2, &makeHazelDevice}, {3, &makeHazelDevice}, {4, &makeLarchDevice},
     {17, &makeSpruceT8Device}, {16, &makeSpruceT2Device}, {19, &makeBirchDevice},
-    {7, &makeYewDevice},
+    {7, &makeYewDevice}, {21, &makeRowanDevice},
 };
 
 }  // namespace

@@ -18,7 +18,6 @@ namespace ardeno::sim {
 namespace {
 
 constexpr std::uint8_t kConfigReply = replyCodeOf(cmd::kReadConfig);
-constexpr std::uint8_t kStreamPackage = replyCodeOf(cmd::kRequestLogData);
 constexpr std::uint8_t kEraseCode[2] = {0x55, 0xAA};
 constexpr std::size_t kBlockAt = 77;
 constexpr std::size_t kWriteBlockAt = 63;
@@ -350,25 +349,10 @@ std::vector<YewSample> YewDevice::storedSamples() const {
 }
 
 std::vector<std::uint8_t> YewDevice::streamBytes() const {
-  std::vector<std::uint8_t> bytes;
-  const int packages = (stream_.samples + stream_.perGroup - 1) / stream_.perGroup;
-  for (int g = 0; g < packages; ++g) {
-    const int first = g * stream_.perGroup;
-    const int count = std::min(stream_.perGroup, stream_.samples - first);
-    std::vector<std::uint8_t> payload = {1};
-    append(payload, packages, 2);
-    append(payload, g + 1, 2);
-    payload.push_back(static_cast<std::uint8_t>(count));
-    for (int i = first; i < first + count; ++i) {
-      const std::vector<std::uint8_t> r = record(i);
-      payload.insert(payload.end(), r.begin(), r.end());
-    }
-    const std::vector<std::uint8_t> frame = replyFrame(kStreamPackage, payload);
-    bytes.insert(bytes.end(), frame.begin(), frame.end());
-  }
-  if (yew_.streamBytes >= 0 && static_cast<std::size_t>(yew_.streamBytes) < bytes.size())
-    bytes.resize(static_cast<std::size_t>(yew_.streamBytes));
-  return bytes;
+  const std::uint8_t code = replyCodeOf(cmd::kRequestLogData);
+  return rawStreamBytes(
+      stream_.samples, stream_.perGroup, yew_.streamBytes, [this](int index) { return record(index); },
+      [this, code](std::span<const std::uint8_t> payload) { return replyFrame(code, payload); });
 }
 
 std::vector<std::uint8_t> YewDevice::realtimeReply() {

@@ -48,6 +48,9 @@ bool streamRequested(const LinkState& link) {
 
 void startRawStreamDownload(LinkController& c) {
   LinkState& link = c.link();
+  // A request still waiting for its answer is given up: its time-out would re-send the transmit
+  // buffer, which now holds the download request, and the logger would stream its memory twice.
+  c.timers().stop(TimerId::Reply);
   buildCommandFrame(link, cmd::kStartDownload);
   c.sendFrame();
   link.expectedReply = kDownloadAnswer;

@@ -196,7 +196,7 @@ bool parseConfiguration(std::span<const std::uint8_t> r, int modelBefore, Logger
 }
 
 void buildWriteRequest(LinkState& link, const LoggerConfig& c, Variant variant, bool wideName,
-                       const std::tm& now) {
+                       const std::tm& now, bool extraWord) {
   std::vector<std::uint8_t> p = {0x01};
   const int year = now.tm_year + 1900;
   for (int v : {now.tm_sec, now.tm_min, now.tm_hour, now.tm_mday, now.tm_mon + 1, year / 100, year % 100})
@@ -225,7 +225,7 @@ void buildWriteRequest(LinkState& link, const LoggerConfig& c, Variant variant, 
   for (const BlockField f : blockOf(variant)) append(static_cast<std::uint32_t>(fieldValue(c, f)), f.width);
   // The one-byte offsets of block B are followed by a zero byte.
   if (variant == Variant::B) p.push_back(0);
-  if (variant == Variant::E && c.identity.modelCode == kExtraSettingModel)
+  if (extraWord && variant == Variant::E && c.identity.modelCode == kExtraSettingModel)
     append(static_cast<std::uint16_t>(c.extraSetting), 2);
   buildFrame(link, cmd::kWriteConfig, p);
 }

@@ -40,9 +40,10 @@ bool parseConfiguration(std::span<const std::uint8_t> reply, int modelBefore, Lo
                         std::uint8_t& workState);
 
 // The configuration write (0x55 0x01, clock, settings, channel block) for `variant`, with the clock
-// of `now`; `wideName` writes the name as UTF-16LE (type 7's models 74, 75 and 77).
+// of `now`; `wideName` writes the name as UTF-16LE (type 7's models 74, 75 and 77); `extraWord`
+// lets model 76 add its extra setting after the block (type 7 only).
 void buildWriteRequest(LinkState& link, const LoggerConfig& config, Variant variant, bool wideName,
-                       const std::tm& now);
+                       const std::tm& now, bool extraWord = true);
 
 // 0x57 and the work state (21 bytes).
 void buildStateRequest(LinkState& link, std::uint8_t state);

@@ -16,6 +16,7 @@
 #include "shell/app/recent_files.h"
 #include "shell/dialogs/comm_progress_dlg.h"
 #include "shell/dialogs/msg_dlg.h"
+#include "shell/dialogs/rowan_cs_dlg.h"
 #include "shell/frame/command_ids.h"
 #include "shell/frame/window_layout.h"
 #include "shell/host/qt_host.h"
@@ -119,7 +120,9 @@ void CMainFrame::createPanes() {
     connect(query, &CDatePickerDlg::queryRequested, this, &CMainFrame::runQuery);
     return query;
   });
-  const QList<int> ownWindows{pane::kSerialTrace, pane::kFileList, pane::kDataList, pane::kQuery};
+  panes_->setFactory(pane::kRowanChannels, [this] { return new CRowan_CSDlg(*link_); });
+  const QList<int> ownWindows{pane::kSerialTrace, pane::kFileList, pane::kDataList, pane::kQuery,
+                              pane::kRowanChannels};
   for (int id : panes_->paneIds()) {
     if (ownWindows.contains(id)) continue;
     panes_->setFactory(id, [this, id]() -> QWidget* {
@@ -160,6 +163,10 @@ SetupPane* CMainFrame::setupPane(int paneId) {
   return qobject_cast<SetupPane*>(panes_->paneWindow(paneId));
 }
 
+CRowan_CSDlg* CMainFrame::channelSetupPane() {
+  return qobject_cast<CRowan_CSDlg*>(panes_->paneWindow(pane::kRowanChannels));
+}
+
 QStringList CMainFrame::recentFiles() const {
   return recent_->paths();
 }
@@ -169,6 +176,11 @@ void CMainFrame::showPane(int paneId) {
 }
 
 void CMainFrame::reloadPane(int paneId) {
+  // The channel setup pane shows what a channel-setup reply brought, once its window exists.
+  if (paneId == pane::kRowanChannels) {
+    if (CRowan_CSDlg* window = channelSetupPane()) window->fill();
+    return;
+  }
   auto model = paneModels_.find(paneId);
   if (model == paneModels_.end()) return;
   model->second->load(true);

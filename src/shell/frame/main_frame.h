@@ -24,6 +24,8 @@
 
 namespace ardeno {
 
+class CRowan_CSDlg;
+
 class CCommProgressDlg;
 class CDataListPane;
 class CDatePickerDlg;
@@ -79,6 +81,7 @@ class CMainFrame : public QMainWindow {
   CDataListPane* dataListPane();
   CDatePickerDlg* queryPane();
   SetupPane* setupPane(int paneId);
+  CRowan_CSDlg* channelSetupPane();
   CLoggerView* chartView() const { return chart_; }
   QStringList recentFiles() const;
 

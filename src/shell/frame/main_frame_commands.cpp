@@ -303,6 +303,9 @@ void CMainFrame::defineCommands() {
                                [this] { runServiceDialog<CGsmDlg>(*link_, this); }};
   commands_[cmd::kGprsSetup] = {connectedGprs, [this] { runServiceDialog<CGprsDlg>(*link_, this); }};
   commands_[cmd::kGprsPrint] = {connectedGprs, [this] { runServiceDialog<CGprsPrintDlg>(*link_, this); }};
+  commands_[cmd::kChannelsSetup] = {
+      [this] { return linkState_.connected && !linkState_.realtimeActive && linkState_.loggerType == 21; },
+      [this] { showPane(pane::kRowanChannels); }};
 }
 
 QAction* CMainFrame::addAction(int id, const QString& text) {
