@@ -168,7 +168,8 @@ void LinkController::onReceive(std::size_t count) {
     return;
   // The replies to the service dialogs' requests are alike for every family that has them.
   const std::uint8_t code = link_.rxBuffer[kCommandOffset];
-  if (link_.expectedReply == code && routesToServiceReply(link_.loggerType, code) && onServiceReply(*this, count))
+  if (link_.expectedReply == code && routesToServiceReply(link_.loggerType, code) &&
+      onServiceReply(*this, count))
     return;
   switch (link_.loggerType) {
     case 8:
@@ -584,10 +585,10 @@ void LinkController::download() {
 }
 
 void LinkController::downloadManual() {
-  if (!canDownloadManual() || family(1).downloadManual == nullptr) return;
+  if (!canDownloadManual()) return;
   link_.receivedTotal = 0;
   startLoggerLog();
-  family(1).downloadManual(*this);
+  family(link_.loggerType).downloadManual(*this);
 }
 
 void LinkController::deleteLogs() {
@@ -614,7 +615,7 @@ void LinkController::deleteLogs() {
 }
 
 void LinkController::deleteManual() {
-  if (canDeleteManual() && family(1).deleteManual != nullptr) family(1).deleteManual(*this);
+  if (canDeleteManual()) family(link_.loggerType).deleteManual(*this);
 }
 
 void LinkController::property() {
@@ -656,14 +657,21 @@ bool LinkController::canDownload() const {
 }
 // Only type-1 loggers keep manual logs; to other types the MANU command codes mean something else
 // (setting the clock, requesting log data), so they are never sent there.
+bool LinkController::manualHooks(LinkAction FamilyHooks::*hook) const {
+  // Only the types whose loggers keep manual logs fill these hooks: to the others the same command
+  // codes mean something else (type 16 sets its clock with the manual-download code).
+  const int type = link_.loggerType;
+  return link_.connected && !link_.realtimeActive && type >= kMinLoggerType && type <= kMaxLoggerType &&
+         rows_[static_cast<std::size_t>(type)].*hook != nullptr;
+}
 bool LinkController::canDownloadManual() const {
-  return link_.connected && !link_.realtimeActive && link_.loggerType == 1;
+  return manualHooks(&FamilyHooks::downloadManual);
 }
 bool LinkController::canDelete() const {
   return canDownload();
 }
 bool LinkController::canDeleteManual() const {
-  return canDownloadManual();
+  return manualHooks(&FamilyHooks::deleteManual);
 }
 bool LinkController::canProperty() const {
   return canDownload();
