@@ -32,8 +32,8 @@ int runDelete(const std::vector<std::string>& arguments) {
   LinkSession session(*settings, port, answers);
   if (!connectAndReadSetup(session)) return 1;
   if (!session.controller().canDelete()) return fail("delete: the logger is busy");
-  if (manual && !session.controller().canDownloadManual())
-    return fail("delete: --manual is for loggers of type 1, the only ones that keep manual logs");
+  if (manual && !session.controller().canDeleteManual())
+    return fail("delete: --manual is for the loggers that keep manual logs (types 1 and 19)");
   session.link().outcome = ExchangeOutcome::Pending;
   if (manual) {
     session.controller().deleteManual();

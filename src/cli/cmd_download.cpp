@@ -27,7 +27,7 @@ int runDownload(const std::vector<std::string>& arguments) {
   if (!connectAndReadSetup(session)) return 1;
   if (!session.controller().canDownload()) return fail("download: the logger is busy");
   if (manual && !session.controller().canDownloadManual())
-    return fail("download: --manual is for loggers of type 1, the only ones that keep manual logs");
+    return fail("download: --manual is for the loggers that keep manual logs (types 1 and 19)");
   if (manual) {
     session.controller().downloadManual();
   } else {

@@ -589,10 +589,10 @@ void LinkController::download() {
 }
 
 void LinkController::downloadManual() {
-  if (!canDownloadManual() || family(1).downloadManual == nullptr) return;
+  if (!canDownloadManual()) return;
   link_.receivedTotal = 0;
   startLoggerLog();
-  family(1).downloadManual(*this);
+  family(link_.loggerType).downloadManual(*this);
 }
 
 void LinkController::deleteLogs() {
@@ -619,7 +619,7 @@ void LinkController::deleteLogs() {
 }
 
 void LinkController::deleteManual() {
-  if (canDeleteManual() && family(1).deleteManual != nullptr) family(1).deleteManual(*this);
+  if (canDeleteManual()) family(link_.loggerType).deleteManual(*this);
 }
 
 void LinkController::property() {
@@ -688,14 +688,21 @@ bool LinkController::canDownload() const {
 }
 // Only type-1 loggers keep manual logs; to other types the MANU command codes mean something else
 // (setting the clock, requesting log data), so they are never sent there.
+bool LinkController::manualHooks(LinkAction FamilyHooks::*hook) const {
+  // Only the types whose loggers keep manual logs fill these hooks: to the others the same command
+  // codes mean something else (type 16 sets its clock with the manual-download code).
+  const int type = link_.loggerType;
+  return link_.connected && !link_.realtimeActive && type >= kMinLoggerType && type <= kMaxLoggerType &&
+         rows_[static_cast<std::size_t>(type)].*hook != nullptr;
+}
 bool LinkController::canDownloadManual() const {
-  return link_.connected && !link_.realtimeActive && link_.loggerType == 1;
+  return manualHooks(&FamilyHooks::downloadManual);
 }
 bool LinkController::canDelete() const {
   return canDownload();
 }
 bool LinkController::canDeleteManual() const {
-  return canDownloadManual();
+  return manualHooks(&FamilyHooks::deleteManual);
 }
 bool LinkController::canProperty() const {
   return canDownload();

@@ -28,6 +28,7 @@
 //                row 1's download / downloadManual; every other type uses row 1's download
 //   Delete       7/8 -> row 7; 2-6, 12, 16-19, 21 -> own row; others: row 1's deleteLogs /
 //                deleteManual after the question or the Auto/Manu choice
+//   Download MANU, Delete MANU   the own row's downloadManual / deleteManual; offered only where set
 //   Property     types 7/8: pane 166 and row 7's property hook; others: their pane, then the row's
 //                property hook if set, else readConfiguration()
 //   timer 1 end  the row's finishDownload (type 7 and the stream models of other types: row 7's),
@@ -60,9 +61,9 @@ using WorkStateAction = void (*)(LinkController& link, std::uint8_t state);
 struct FamilyHooks {
   ReplyHandler onReply = nullptr;           // every block received while connected
   LinkAction download = nullptr;            // Download (automatic logs)
-  LinkAction downloadManual = nullptr;      // Download MANU
+  LinkAction downloadManual = nullptr;      // Download MANU; only types that keep manual logs
   LinkAction deleteLogs = nullptr;          // Delete (automatic logs)
-  LinkAction deleteManual = nullptr;        // Delete MANU
+  LinkAction deleteManual = nullptr;        // Delete MANU; only types that keep manual logs
   LinkAction property = nullptr;            // replaces readConfiguration() in the Property command
   LinkAction finishDownload = nullptr;      // timer 1 saw the end of the data stream
   LinkAction setClock = nullptr;            // sets the logger clock alone (ardeno-cli clock set)
@@ -199,6 +200,8 @@ class LinkController : public TransportListener {
   void setRateTried(int baud);
   std::string currentPortLabel() const;
   FamilyHooks* hooksOrNull(int row);
+  // Connected, not sampling, and the logger type's row has the manual-log hook.
+  bool manualHooks(LinkAction FamilyHooks::*hook) const;
 
   LinkState& link_;
   LoggerConfig& config_;

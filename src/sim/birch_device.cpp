@@ -57,6 +57,8 @@ std::vector<std::uint8_t> BirchDevice::answerCommand(std::span<const std::uint8_
       return realtimeReply();
     case cmd::kDownload:
     case cmd::kDeleteAll:
+    case cmd::kDownloadManual:
+    case cmd::kDeleteManual:
       return AlderDevice::answerCommand(request);
     default:
       return {};
@@ -68,7 +70,9 @@ std::size_t BirchDevice::recordLength() const {
   return fourValues(model) || threeValues(model) ? 20 : 4;
 }
 
-std::vector<std::uint8_t> BirchDevice::record(int index, std::size_t length, bool) const {
+std::vector<std::uint8_t> BirchDevice::record(int index, std::size_t length, bool manual) const {
+  // Manual records have the layout of type 1's.
+  if (manual) return AlderDevice::record(index, length, manual);
   std::vector<std::uint8_t> r(length, 0);
   put32(r, 0, packTime(alderRecordTm(alder(), index)));
   for (std::size_t s = 0; 8 + 4 * s <= length && s < 4; ++s)
@@ -97,6 +101,7 @@ std::vector<std::uint8_t> BirchDevice::configurationReply() const {
             static_cast<std::int32_t>(std::lround(offset_[i] * (model == 57 ? 10 : 100))));
     return replyFrame(replyCodeOf(cmd::kReadConfig), p);
   }
+  p[payloadAt(p0 + 13)] = static_cast<std::uint8_t>(a.manualLogs);
   put32(p, payloadAt(p0 + 14), high_[0] * 10);
   put32(p, payloadAt(p0 + 18), low_[0] * 10);
   for (std::size_t i = 1; i < 4; ++i) {

@@ -191,7 +191,7 @@ TEST(AlderCli, ManualLogsAreOnlyAskedOfTypeOne) {
   for (const std::vector<std::string>& command : commands) {
     const CliRun run = runCli(home.folder(), command);
     EXPECT_EQ(run.status, 1) << command[0];
-    EXPECT_NE(run.err.find("--manual is for loggers of type 1"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("--manual is for the loggers that keep manual logs"), std::string::npos) << run.err;
   }
   EXPECT_EQ(readConfigJson(home.folder(), sim.path())["storedLogs"], 20);
 }

@@ -300,6 +300,36 @@ TEST(SpruceBirchCli, DeleteEmptiesTheLogger) {
   }
 }
 
+TEST(SpruceBirchCli, ManualLogsOnlyWhereTheLoggerKeepsThem) {
+  SimProcess birch(simArgs(19, 64, {"manual=4"}));
+  ASSERT_FALSE(birch.path().empty());
+  TempFolder home;
+  const CliRun download = runCli(home.folder(), {"download", "--port", birch.path(), "--manual"});
+  ASSERT_EQ(download.status, 0) << download.err;
+  EXPECT_FALSE(savedPath(download, 4).empty()) << download.out;
+  const CliRun remove = runCli(home.folder(), {"delete", "--port", birch.path(), "--manual", "--yes"});
+  EXPECT_EQ(remove.status, 0) << remove.out << remove.err;
+  EXPECT_EQ(readConfigJson(home.folder(), birch.path())["manualLogs"], 0);
+  const CliRun empty = runCli(home.folder(), {"download", "--port", birch.path(), "--manual"});
+  EXPECT_EQ(empty.status, 0) << empty.err;
+  EXPECT_NE(empty.out.find("No MANU logs.\nsamples: 0\n"), std::string::npos) << empty.out;
+
+  // To the thermocouple loggers the manual-log codes mean nothing; to type 16 '[' sets the clock.
+  for (const auto& [type, model] : {std::pair{17, 80}, std::pair{16, 39}}) {
+    SCOPED_TRACE(type);
+    SimProcess sim(simArgs(type, model, {}));
+    ASSERT_FALSE(sim.path().empty());
+    for (const std::vector<std::string>& command :
+         {std::vector<std::string>{"download", "--port", sim.path(), "--manual"},
+          std::vector<std::string>{"delete", "--port", sim.path(), "--manual", "--yes"}}) {
+      const CliRun run = runCli(home.folder(), command);
+      EXPECT_EQ(run.status, 1);
+      EXPECT_NE(run.err.find("--manual is for the loggers that keep manual logs"), std::string::npos)
+          << run.err;
+    }
+  }
+}
+
 TEST(SpruceBirchCli, RealtimeAndClockWhereTheLoggerHasThem) {
   struct Case {
     int type;

@@ -8,6 +8,7 @@
 #include "families/birch/birch_family.h"
 #include "families/birch/birch_pane.h"
 #include "logdata/log_file.h"
+#include "sim/alder_device.h"
 #include "sim/birch_device.h"
 
 namespace ardeno {
@@ -91,6 +92,46 @@ TEST(BirchLink, EmptyLoggerDeleteAndRealtime) {
   s.send(0x67);
   ASSERT_TRUE(s.loop.runUntil([&] { return s.data->sampleCount == 1; }, std::chrono::seconds(5)));
   for (int j = 0; j < 3; ++j) EXPECT_FLOAT_EQ(s.data->sampleValues[0][j], sim::birchValue(600, j)) << j;
+}
+
+TEST(BirchLink, ManualLogsAreFetchedAndDeletedAsOnTypeOne) {
+  sim::AlderOptions alder;
+  alder.manualLogs = 5;
+  AlderSession s(birchLogger(64, alder));
+  // The values as read: with "Show Dew Point" on, type 1's layout puts a dew point in value 3.
+  s.settings.showDewPoint = 0;
+  ASSERT_TRUE(s.connect());
+  EXPECT_EQ(s.config.manualLogs, 5);
+  ASSERT_TRUE(s.controller->canDownloadManual());
+  s.controller->downloadManual();
+  ASSERT_TRUE(s.settle());
+  EXPECT_EQ(s.host.dialogTexts.front(), "\r\nDownload Manu-logs...");
+  EXPECT_EQ(lastDialogText(s), "\r\nSuccess.");
+  const auto files = logFiles(s);
+  ASSERT_EQ(files.size(), 1u);
+  auto saved = std::make_unique<LogDataSet>();
+  ASSERT_TRUE(readLogFile(*saved, s.settings, s.logFolder() + "/" + files[0]).ok());
+  ASSERT_EQ(saved->sampleCount, 5u);
+  // The first manual reading was taken before the logger's clock was set; the others at the times
+  // of records 7, 14, 21 and 28, with values in tenths as type 1 sends them.
+  EXPECT_EQ(stampText(saved->timeStamps[0]), "20000101000000");
+  for (int k = 1; k < 5; ++k) {
+    EXPECT_EQ(stampText(saved->timeStamps[k]), sim::alderRecordTime(alder, 7 * k)) << k;
+    for (int j = 0; j < 3; ++j)
+      EXPECT_FLOAT_EQ(saved->sampleValues[k][j], sim::alderRawValue(7 * k, j) / 10.0f) << k << "/" << j;
+  }
+
+  ASSERT_TRUE(s.controller->canDeleteManual());
+  s.controller->deleteManual();
+  ASSERT_TRUE(s.settle());
+  EXPECT_EQ(lastDialogText(s), "\r\nSuccess.");
+  s.controller->readConfiguration();
+  ASSERT_TRUE(s.settle());
+  EXPECT_EQ(s.config.manualLogs, 0);
+  s.controller->downloadManual();
+  ASSERT_TRUE(s.settle());
+  EXPECT_EQ(lastDialogText(s), "\r\nNo MANU logs.");
+  EXPECT_EQ(logFiles(s).size(), 1u);
 }
 
 TEST(BirchLink, WriteReachesTheLoggerAndIsReadBack) {

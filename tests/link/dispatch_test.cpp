@@ -414,7 +414,16 @@ struct EnablingCase {
                                // stop realtime, log/stop, standby
 };
 
-class Enabling : public LinkFixture, public ::testing::WithParamInterface<EnablingCase> {};
+class Enabling : public LinkFixture, public ::testing::WithParamInterface<EnablingCase> {
+ protected:
+  // The manual-log commands are offered where the type's row has them, as the families fill them.
+  void SetUp() override {
+    for (int type : {1, 19}) {
+      controller.family(type).downloadManual = &downloadManualHook;
+      controller.family(type).deleteManual = &deleteManualHook;
+    }
+  }
+};
 
 TEST_P(Enabling, FollowsTheLinkState) {
   const EnablingCase& c = GetParam();
@@ -443,7 +452,9 @@ INSTANTIATE_TEST_SUITE_P(
         EnablingCase{true, false, 2, 2, 1, {false, true, false, true, false, false, false, false, false}},
         EnablingCase{true, false, 2, 9, 4, {false, true, false, true, false, true, false, false, false}},
         EnablingCase{true, false, 2, 12, 4, {false, true, false, true, false, true, false, false, false}},
-        EnablingCase{true, false, 2, 19, 23, {false, true, false, true, false, false, false, false, false}},
+        EnablingCase{true, false, 2, 19, 23, {false, true, false, true, true, false, false, false, false}},
+        EnablingCase{true, true, 4, 19, 64, {false, false, false, false, false, false, true, false, false}},
+        EnablingCase{true, false, 2, 16, 39, {false, true, false, true, false, false, false, false, false}},
         EnablingCase{true, false, 2, 7, 97, {false, true, false, true, false, false, false, true, false}},
         EnablingCase{true, false, 1, 8, 3, {false, true, false, false, false, false, false, false, true}},
         EnablingCase{true, false, 3, 1, 4, {false, true, false, false, true, false, false, false, false}}));

@@ -130,8 +130,7 @@ void onDownloadBlock(LinkController& c, std::size_t count) {
   const LinkState& link = c.link();
   const bool showDewPoint = c.settings().showDewPoint != 0;
   if (link.expectedReply == replyCodeOf(cmd::kDownloadManual)) {
-    takePackages(c, count, static_cast<std::size_t>(manualRecordFormat(link.modelCode, showDewPoint).length),
-                 &onManualPackage);
+    alderOnManualBlock(c, count);
   } else {
     takePackages(c, count,
                  static_cast<std::size_t>(downloadRecordFormat(link.modelCode, showDewPoint).length),
@@ -139,7 +138,16 @@ void onDownloadBlock(LinkController& c, std::size_t count) {
   }
 }
 
-void onManualDeleteAcknowledged(LinkController& c, std::size_t count) {
+}  // namespace
+
+void alderOnManualBlock(LinkController& c, std::size_t count) {
+  const bool showDewPoint = c.settings().showDewPoint != 0;
+  takePackages(c, count,
+               static_cast<std::size_t>(manualRecordFormat(c.link().modelCode, showDewPoint).length),
+               &onManualPackage);
+}
+
+void alderOnManualDeleteAcknowledged(LinkController& c, std::size_t count) {
   stopReplyTimer(c, true);
   c.link().expectedReply = 0;
   const bool deleted = count == alder::kAckLength && c.link().rxBuffer[15] == 1;
@@ -149,6 +157,8 @@ void onManualDeleteAcknowledged(LinkController& c, std::size_t count) {
                                                    : text::kManualDeleteFailed;
   c.host().openMessageDialog(message, true);
 }
+
+namespace {
 
 void onRealtimeReading(LinkController& c, std::size_t count) {
   LinkState& link = c.link();
@@ -200,7 +210,7 @@ void alderOnReply(LinkController& c, std::size_t count) {
       onDeleteAcknowledged(c, count);
       break;
     case replyCodeOf(cmd::kDeleteManual):
-      if (type == 1) onManualDeleteAcknowledged(c, count);
+      if (type == 1) alderOnManualDeleteAcknowledged(c, count);
       break;
     case replyCodeOf(cmd::kRealtime):
       onRealtimeReading(c, count);
@@ -314,7 +324,6 @@ void registerAlder(LinkController& c) {
   FamilyHooks& type9 = c.family(9);
   type9.download = &alderDownload;
   type9.deleteLogs = &alderDelete;
-  type9.deleteManual = &alderDeleteManual;
   FamilyHooks& type12 = c.family(12);
   type12.download = &alderDownloadType12;
   type12.deleteLogs = &alderDeleteType12;

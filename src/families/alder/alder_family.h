@@ -24,6 +24,12 @@ void alderDownloadType12(LinkController& link);
 void alderDeleteType12(LinkController& link);
 void alderDownloadEnded(LinkController& link);  // the download watchdog found the logger silent
 
+// The manual-log replies, which the concentration loggers answer as type 1 does: a block of the
+// running manual download (its first package is the whole download) and the manual delete's
+// acknowledgement.
+void alderOnManualBlock(LinkController& link, std::size_t count);
+void alderOnManualDeleteAcknowledged(LinkController& link, std::size_t count);
+
 // The pane's Write button: asks, validates the pane's entries, then sends the configuration.
 void writeAlderConfiguration(LinkController& link, const CPropertiesPane_Alder& pane);
 

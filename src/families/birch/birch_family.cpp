@@ -99,6 +99,10 @@ void birchOnReply(LinkController& c, std::size_t count) {
     takePackages(c, count, static_cast<std::size_t>(wideRecordFormat(link.modelCode).length), &onPackage);
     return;
   }
+  if (link.expectedReply == replyCodeOf(cmd::kDownloadManual)) {
+    alderOnManualBlock(c, count);
+    return;
+  }
   if (count < kShortestReply || !checkReply(block(c, count))) return;
   switch (link.rxBuffer[kCommandOffset]) {
     case replyCodeOf(cmd::kReadConfig):
@@ -112,6 +116,9 @@ void birchOnReply(LinkController& c, std::size_t count) {
       break;
     case replyCodeOf(cmd::kDeleteAll):
       onDeleteAcknowledged(c);
+      break;
+    case replyCodeOf(cmd::kDeleteManual):
+      alderOnManualDeleteAcknowledged(c, count);
       break;
     default:
       break;
@@ -147,6 +154,9 @@ void registerBirch(LinkController& c) {
   row.onReply = &birchOnReply;
   row.download = &birchDownload;
   row.deleteLogs = &birchDelete;
+  // Its manual logs are fetched and deleted with the requests of type 1, and answered alike.
+  row.downloadManual = &alderDownloadManual;
+  row.deleteManual = &alderDeleteManual;
   row.finishDownload = &alderDownloadEnded;
   // A logger may pause for seconds between packages while it reads its memory.
   row.stallMs = kPackagePauseToleranceMs;
