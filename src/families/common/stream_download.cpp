@@ -134,12 +134,12 @@ void finishDecodedStream(LinkController& c, const StreamDecodeSummary& summary, 
   }
   if (link.downloadCut) {
     setFinalText(c, kStreamCut);
+  } else if (summary.incomplete && incompleteText != nullptr) {
+    setFinalText(c, incompleteText);
   } else if (summary.incomplete || !link.connected) {
     setFinalText(c, kStreamEndedEarly);
   } else if (summary.capacityReached) {
     setFinalText(c, kDownloadTruncated);
-  } else if (summary.incomplete && incompleteText != nullptr) {
-    setFinalText(c, incompleteText);
   } else {
     setFinalText(c, successText);
   }
