@@ -195,7 +195,7 @@ void CMainFrame::refreshFileList() {
 }
 
 void CMainFrame::setStatusText(int statusPane, const QString& text) {
-  if (!statusPanes_->setText(statusPane, text)) statusBar()->showMessage(text);
+  if (!statusPanes_->setTextAt(statusPane, text)) statusBar()->showMessage(text);
 }
 
 void CMainFrame::traceFrame(std::span<const std::uint8_t> bytes, bool sent) {

@@ -79,6 +79,15 @@ bool StatusPanes::setText(int paneId, const QString& text) {
   return true;
 }
 
+bool StatusPanes::setTextAt(int position, const QString& text) {
+  if (position == 0) {
+    message_->setText(text);
+    return true;
+  }
+  if (position < 0 || position > order_.size()) return false;
+  return setText(order_[position - 1], text);
+}
+
 void StatusPanes::resetSampleTexts() {
   for (int id : order_) {
     if (id == status::kIcon || id == status::kMaker) continue;

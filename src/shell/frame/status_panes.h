@@ -14,6 +14,9 @@ class StatusPanes {
 
   // Returns false when no pane has that id.
   bool setText(int paneId, const QString& text);
+  // By position from the left, as the families name the panes: 0 is the message pane. Returns
+  // false when the bar has no such position.
+  bool setTextAt(int position, const QString& text);
   // Puts the sample time and channel value panes back to their first texts, so that no value of a
   // log that is no longer shown stays there.
   void resetSampleTexts();
