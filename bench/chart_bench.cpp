@@ -5,11 +5,13 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QPolygonF>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <random>
+#include <vector>
 
 #include "display/chart/chart_renderer.h"
 
@@ -85,6 +87,24 @@ void BM_FullRedrawSharedAxisPlain(benchmark::State& state) {
   redraw(state, ardeno::kLayoutShared, ardeno::chart::CurvePath::Plain);
 }
 
+// The yardstick: clearing the screen and drawing each channel as one polyline of a point per pixel
+// column, the least a full redraw of eight curves paints.
+void BM_Yardstick_EightPolylinesOfScreenWidth(benchmark::State& state) {
+  ensureGuiApplication();
+  QImage screen(1920, 1080, QImage::Format_RGB32);
+  std::vector<QPolygonF> curves(8);
+  for (std::size_t j = 0; j < curves.size(); ++j)
+    for (int x = 0; x < screen.width(); ++x)
+      curves[j] << QPointF(x, 100.0 + 110.0 * static_cast<double>(j) + 40.0 * std::sin(x / 100.0));
+  for (auto _ : state) {
+    screen.fill(Qt::white);
+    QPainter painter(&screen);
+    for (const QPolygonF& curve : curves) painter.drawPolyline(curve);
+    painter.end();
+    benchmark::DoNotOptimize(screen.constBits());
+  }
+}
+
 // Qt hands parts of large fills and blends to worker threads, so the CPU column counts the whole
 // process; on a busy machine the wall-clock column also counts waiting for a core.
 BENCHMARK(BM_FullRedrawSharedAxis)->Unit(benchmark::kMillisecond)->MinTime(2.0)->MeasureProcessCPUTime();
@@ -92,6 +112,10 @@ BENCHMARK(BM_FullRedrawChannelBands)->Unit(benchmark::kMillisecond)->MinTime(2.0
 BENCHMARK(BM_FullRedrawSharedAxisPlain)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3)
+    ->MeasureProcessCPUTime();
+BENCHMARK(BM_Yardstick_EightPolylinesOfScreenWidth)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0)
     ->MeasureProcessCPUTime();
 
 }  // namespace

@@ -5,6 +5,9 @@
 #include <sys/resource.h>
 
 #include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
 
 #include "display/export/csv_export.h"
 #include "display/export/export_job.h"
@@ -42,6 +45,27 @@ void BM_Csv(benchmark::State& state) {
   reportPeakMemory(state);
 }
 BENCHMARK(BM_Csv)->Unit(benchmark::kMillisecond);
+
+// The yardstick of every export: the CSV text of the same log, already made, put on disk with one
+// write.
+void BM_Yardstick_WriteTheCsvBytesOnce(benchmark::State& state) {
+  const auto data = fullLog();
+  const std::string made = "/tmp/ardeno_export_bench_made.csv";
+  if (!ardeno::writeCsvFile(made, *data, false).ok) state.SkipWithError("the CSV text could not be made");
+  std::ifstream in(made, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::remove(made.c_str());
+  const std::string path = "/tmp/ardeno_export_bench_yardstick.csv";
+  for (auto _ : state) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    const std::size_t put = file ? std::fwrite(bytes.data(), 1, bytes.size(), file) : 0;
+    if (file) std::fclose(file);
+    if (put != bytes.size()) state.SkipWithError("short write");
+  }
+  std::remove(path.c_str());
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes.size()));
+}
+BENCHMARK(BM_Yardstick_WriteTheCsvBytesOnce)->Unit(benchmark::kMillisecond);
 
 void exportAs(benchmark::State& state, const std::string& path) {
   const auto data = fullLog();

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QScrollBar>
+#include <QTableView>
 #include <cstdio>
 #include <memory>
 
@@ -58,6 +59,19 @@ void openDataList(benchmark::State& state) {
   }
 }
 
+// The yardstick of opening: an empty table of the same size made, shown and painted.
+void yardstickOpenAnEmptyTable(benchmark::State& state) {
+  bench::offscreenApplication();
+  for (auto _ : state) {
+    QTableView table;
+    table.resize(700, 600);
+    table.show();
+    table.viewport()->repaint();
+    QApplication::processEvents();
+    benchmark::DoNotOptimize(table.model());
+  }
+}
+
 void scrollEndToEnd(benchmark::State& state) {
   bench::offscreenApplication();
   const ardeno::LogDataSet& data = fullLog();
@@ -84,4 +98,5 @@ void scrollEndToEnd(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(openDataList)->Unit(benchmark::kMillisecond);
+BENCHMARK(yardstickOpenAnEmptyTable)->Unit(benchmark::kMillisecond);
 BENCHMARK(scrollEndToEnd)->Unit(benchmark::kMillisecond)->Iterations(2);

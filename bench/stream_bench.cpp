@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <numeric>
 #include <vector>
 
 #include "families/common/package_stream_decoder.h"
@@ -102,9 +103,20 @@ void BM_SegmentStreamB_TemperatureHumidityDewPoint(benchmark::State& state) {
       [](const Bytes& s, LogDataSet& d) { decodeSegmentStream(s, segmentDecoderB(3, 37), d); });
 }
 
+// The least any decoder does: read every byte of the buffer once.
+void BM_Yardstick_AddUpTheStreamBytes(benchmark::State& state) {
+  const Bytes stream = fullPackageStream(8, false);
+  for (auto _ : state) {
+    const unsigned sum = std::accumulate(stream.begin(), stream.end(), 0u);
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(stream.size()));
+}
+
 BENCHMARK(BM_PackageStreamA_TemperatureHumidityDewPoint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PackageStreamC_ZeroRecordsSkipped)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SegmentStreamA_OneChannel)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SegmentStreamB_TemperatureHumidityDewPoint)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Yardstick_AddUpTheStreamBytes)->Unit(benchmark::kMillisecond);
 
 }  // namespace
