@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   // The stored data folder may name any place; the write below stays in the scratch folder.
   settings.dataFolder = folder;
   settings.showOffset = settings.showOffset ? 0 : 1;
-  if (!ardeno::saveShowOffset(settings)) std::abort();
+  if (!ardeno::saveShowOffset(settings).empty()) std::abort();
   if (ardeno::readShowOffset(folder) != settings.showOffset) std::abort();
 
   const ardeno::SettingsRecord record = ardeno::encodeSettingsRecord(settings);
