@@ -17,6 +17,10 @@ namespace {
 // window moves and a failing row costs one short retry.
 constexpr std::size_t kBatchRows = 2000;
 constexpr SQLULEN kTimeColumnWidth = 19;
+// The SQLite driver compiles its statement again for every row, parameter arrays or not, and the
+// PostgreSQL driver sends every row to the server on its own; one statement that inserts this many
+// rows pays that once for all of them. Other database systems keep the one-row statement.
+constexpr std::size_t kMultiRows = 100;
 
 // A row as the driver reads it through row-wise parameter binding.
 struct BoundRow {
@@ -39,6 +43,10 @@ std::string createStatement(const std::string& table, const std::string& dbms) {
          ", LOGS_CHTWO " + valueType + ")";
 }
 
+std::string insertStatement(const std::string& table) {
+  return "INSERT INTO " + table + " (LOGS_TIME, LOGS_CHONE, LOGS_CHTWO) VALUES (?, ?, ?)";
+}
+
 class RowInserter {
  public:
   RowInserter(OdbcConnection& connection, const std::string& table, std::vector<BoundRow>& rows)
@@ -46,7 +54,7 @@ class RowInserter {
         statement_(SQL_HANDLE_STMT, connection.handle().get()),
         control_(SQL_HANDLE_STMT, connection.handle().get()),
         rows_(rows) {
-    std::string insert = "INSERT INTO " + table + " (LOGS_TIME, LOGS_CHONE, LOGS_CHTWO) VALUES (?, ?, ?)";
+    std::string insert = insertStatement(table);
     prepared_ =
         statement_.valid() && odbcOk(SQLPrepare(statement_.get(), reinterpret_cast<SQLCHAR*>(insert.data()),
                                                 static_cast<SQLINTEGER>(insert.size())));
@@ -55,6 +63,8 @@ class RowInserter {
     if (arrays_) {
       SQLSetStmtAttr(statement_.get(), SQL_ATTR_PARAM_STATUS_PTR, statuses_.data(), 0);
     }
+    const std::string dbms = connection.dbmsName();
+    if (dbms == "SQLite" || dbms == "PostgreSQL") prepareMultiRow(table);
   }
 
   bool prepared() const { return prepared_; }
@@ -99,7 +109,36 @@ class RowInserter {
                                 static_cast<SQLINTEGER>(sql.size())));
   }
 
+  // Rows go to the multi-row statement through a staging area bound once.
+  void prepareMultiRow(const std::string& table) {
+    std::string insert = insertStatement(table);
+    for (std::size_t i = 1; i < kMultiRows; ++i) insert += ", (?, ?, ?)";
+    if (!multi_.valid() || !odbcOk(SQLPrepare(multi_.get(), reinterpret_cast<SQLCHAR*>(insert.data()),
+                                              static_cast<SQLINTEGER>(insert.size()))))
+      return;
+    for (std::size_t i = 0; i < kMultiRows; ++i) {
+      BoundRow& row = staging_[i];
+      const auto n = static_cast<SQLUSMALLINT>(3 * i);
+      if (!odbcOk(SQLBindParameter(multi_.get(), n + 1, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR,
+                                   kTimeColumnWidth, 0, row.time, sizeof row.time, &row.timeLength)) ||
+          !odbcOk(SQLBindParameter(multi_.get(), n + 2, SQL_PARAM_INPUT, SQL_C_DOUBLE, SQL_DOUBLE, 0, 0,
+                                   &row.channelOne, 0, nullptr)) ||
+          !odbcOk(SQLBindParameter(multi_.get(), n + 3, SQL_PARAM_INPUT, SQL_C_DOUBLE, SQL_DOUBLE, 0, 0,
+                                   &row.channelTwo, 0, nullptr)))
+        return;
+    }
+    multiRow_ = true;
+  }
+
   bool executeAll(std::size_t first, std::size_t count) {
+    if (multiRow_) {
+      for (; count >= kMultiRows; first += kMultiRows, count -= kMultiRows) {
+        std::copy_n(rows_.begin() + static_cast<std::ptrdiff_t>(first), kMultiRows, staging_.begin());
+        const SQLRETURN result = SQLExecute(multi_.get());
+        if (result != SQL_SUCCESS && result != SQL_SUCCESS_WITH_INFO) return false;
+      }
+    }
+    if (count == 0) return true;
     if (arrays_ && setParamsetSize(count)) return execute(first, count);
     // A driver without parameter arrays executes the rows one by one in the same transaction.
     for (std::size_t i = first; i < first + count; ++i)
@@ -141,6 +180,9 @@ class RowInserter {
   OdbcConnection& connection_;
   OdbcHandle statement_;
   OdbcHandle control_;  // savepoints
+  OdbcHandle multi_{SQL_HANDLE_STMT, connection_.handle().get()};
+  std::array<BoundRow, kMultiRows> staging_{};
+  bool multiRow_ = false;
   std::vector<BoundRow>& rows_;
   std::array<SQLUSMALLINT, kBatchRows> statuses_{};
   bool prepared_ = false;

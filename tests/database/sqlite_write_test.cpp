@@ -2,6 +2,7 @@
 // real database file, read back with the sqlite3 program.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <vector>
 
@@ -127,15 +128,24 @@ TEST_F(SqliteWrite, StoppedWriteKeepsTheCommittedBatchesAndSaysSo) {
   EXPECT_EQ(sqlite(programDatabase(), "SELECT COUNT(*) FROM logs_AL00012345"), "2000\n");
 }
 
-TEST_F(SqliteWrite, FullLogGoesInWhole) {
+// Rows go in through statements of a hundred rows and the rest one by one: counts that end inside
+// a hundred, inside a transaction and the full log all arrive whole and in order.
+TEST_F(SqliteWrite, EveryRowGoesInAsWrittenWhateverTheCount) {
   ASSERT_TRUE(ensureOdbcIni(settings.programFolder));
-  const auto log = makeLog("AL00012345", kMaxSamples);
-  ASSERT_EQ(databaseWriteMessage(writeLog(*log, settings)), kWriteDatabaseOk);
-  EXPECT_EQ(
-      sqlite(programDatabase(), "SELECT COUNT(*), MIN(LOGS_CHONE), MAX(LOGS_CHONE) FROM logs_AL00012345"),
-      "140000|21.3|31.2\n");
-  EXPECT_EQ(sqlite(programDatabase(), "SELECT LOGS_TIME FROM logs_AL00012345 WHERE rowid = 140000"),
-            "2026-06-20 05:17:00\n");
+  for (const std::uint32_t samples : {1u, 99u, 2345u, static_cast<std::uint32_t>(kMaxSamples)}) {
+    SCOPED_TRACE(samples);
+    sqlite(programDatabase(), "DROP TABLE IF EXISTS logs_AL00012345");
+    const auto log = makeLog("AL00012345", samples);
+    ASSERT_EQ(databaseWriteMessage(writeLog(*log, settings)), kWriteDatabaseOk);
+    std::string expected;
+    for (const DatabaseRow& row : databaseRows(*log)) {
+      char line[64];
+      std::snprintf(line, sizeof line, "%s|%.1f|%.1f\n", row.time.data(), row.channelOne, row.channelTwo);
+      expected += line;
+    }
+    EXPECT_TRUE(sqlite(programDatabase(), "SELECT LOGS_TIME, LOGS_CHONE, LOGS_CHTWO FROM logs_AL00012345 "
+                                          "ORDER BY rowid") == expected);
+  }
 }
 
 }  // namespace
