@@ -57,6 +57,11 @@ std::vector<std::uint8_t> DeviceModel::answerCommand(std::span<const std::uint8_
   return {};
 }
 
+DeviceModel::ReplyMaker DeviceModel::replyMaker() const {
+  return
+      [this](std::uint8_t code, std::span<const std::uint8_t> payload) { return replyFrame(code, payload); };
+}
+
 std::vector<std::uint8_t> DeviceModel::replyFrame(std::uint8_t code,
                                                   std::span<const std::uint8_t> payload) const {
   std::vector<std::uint8_t> frame(kEnvelopeLength + payload.size(), 0);

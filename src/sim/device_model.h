@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <span>
@@ -50,6 +51,9 @@ struct DeviceOptions {
 // derives from this class and answers its own commands in answerCommand().
 class DeviceModel {
  public:
+  using ReplyMaker =
+      std::function<std::vector<std::uint8_t>(std::uint8_t code, std::span<const std::uint8_t> payload)>;
+
   explicit DeviceModel(DeviceOptions options);
   virtual ~DeviceModel() = default;
 
@@ -78,6 +82,8 @@ class DeviceModel {
 
   // A reply of this logger: header, address, code, payload, check byte, trailer.
   std::vector<std::uint8_t> replyFrame(std::uint8_t code, std::span<const std::uint8_t> payload) const;
+  // replyFrame for code shared by several loggers that builds replies on this one's behalf.
+  ReplyMaker replyMaker() const;
 
  private:
   std::vector<std::uint8_t> identifyReply() const;

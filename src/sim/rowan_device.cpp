@@ -8,7 +8,6 @@
 #include "sim/alder_device.h"
 #include "sim/setting_table.h"
 #include "sim/sim_bytes.h"
-#include "sim/sim_time.h"
 
 namespace ardeno::sim {
 
@@ -55,14 +54,8 @@ RowanDevice::RowanDevice(DeviceOptions device, StreamOptions stream, RowanOption
   append(block_, rowan_.offsetTenths[1], 2);
 }
 
-std::time_t RowanDevice::firstTime() const {
-  std::tm t = stream_.firstTime;
-  t.tm_isdst = -1;
-  return std::mktime(&t);
-}
-
 std::vector<std::vector<std::uint8_t>> RowanDevice::takeFollowUps() {
-  return std::exchange(followUps_, {});
+  return sender_.takeFollowUps();
 }
 
 std::vector<std::uint8_t> RowanDevice::status(std::uint8_t code, std::uint8_t value) const {
@@ -71,6 +64,10 @@ std::vector<std::uint8_t> RowanDevice::status(std::uint8_t code, std::uint8_t va
 }
 
 std::vector<std::uint8_t> RowanDevice::answerCommand(std::span<const std::uint8_t> r) {
+  if (auto streamed = sender_.answer(
+          r, rawStreamContent(stream_, rowan_.streamBytes), [this](int index) { return record(index); },
+          replyMaker()))
+    return *streamed;
   const std::uint8_t code = r[kCommandOffset];
   switch (code) {
     case cmd::kReadConfig:
@@ -81,16 +78,6 @@ std::vector<std::uint8_t> RowanDevice::answerCommand(std::span<const std::uint8_
       if (r.size() != kClockLength || r[15] != 1) return status(replyCodeOf(code), 0);
       clock_.assign(r.begin() + 16, r.begin() + 23);
       return status(replyCodeOf(code), stream_.ackStatus);
-    case cmd::kStartDownload:
-      if (stream_.silentDownload) return {};
-      return status(replyCodeOf(code), stream_.samples > 0 ? 1 : 0);
-    case cmd::kRequestLogData: {
-      if (r.size() != 21 || r[15] != 1 || stream_.samples == 0) return {};
-      auto reads = cutIntoReads(streamBytes(), stream_.readSizes);
-      std::vector<std::uint8_t> first = std::move(reads.front());
-      followUps_.assign(std::make_move_iterator(reads.begin() + 1), std::make_move_iterator(reads.end()));
-      return first;
-    }
     case cmd::kRealtime:
       return realtimeReply();
     case cmd::kReadChannelSetup:
@@ -179,7 +166,7 @@ bool RowanDevice::applyChannelSetup(std::span<const std::uint8_t> r) {
   return true;
 }
 
-std::array<double, 3> RowanDevice::readings(int index) const {
+std::vector<double> RowanDevice::readings(int index) const {
   // Two scaled currents (the second below zero now and then) and a count.
   const std::int32_t second = alderRawValue(index, 1);
   return {alderRawValue(index, 0) / 10.0, (index % 4 == 1 ? -second : second) / 10.0,
@@ -187,10 +174,10 @@ std::array<double, 3> RowanDevice::readings(int index) const {
 }
 
 std::vector<std::uint8_t> RowanDevice::record(int index) const {
-  const std::array<double, 3> v = readings(index);
+  const std::vector<double> v = readings(index);
   auto tenths = [&v](std::size_t slot) { return static_cast<std::int32_t>(std::lround(v[slot] * 10.0)); };
   std::vector<std::uint8_t> r(12, kNoise);
-  put32(r, 0, packTime(localAt(firstTime() + static_cast<std::time_t>(index) * stream_.interval)));
+  put32(r, 0, packTime(streamSampleTime(stream_, index)));
   put16(r, 4, tenths(0));
   put16(r, 7, tenths(1));
   put16(r, 10, tenths(2));
@@ -198,24 +185,14 @@ std::vector<std::uint8_t> RowanDevice::record(int index) const {
   return r;
 }
 
-std::vector<RowanSample> RowanDevice::storedSamples() const {
-  std::vector<RowanSample> samples;
-  const std::time_t first = firstTime();
-  for (int i = 0; i < stream_.samples; ++i)
-    samples.push_back(
-        {stampOf(localAt(first + static_cast<std::time_t>(i) * stream_.interval)), readings(i)});
-  return samples;
-}
-
-std::vector<std::uint8_t> RowanDevice::streamBytes() const {
-  const std::uint8_t code = replyCodeOf(cmd::kRequestLogData);
-  return rawStreamBytes(
-      stream_.samples, stream_.perGroup, rowan_.streamBytes, [this](int index) { return record(index); },
-      [this, code](std::span<const std::uint8_t> payload) { return replyFrame(code, payload); });
+std::vector<StreamedSample> RowanDevice::storedSamples() const {
+  return streamedSamples(
+      stream_.samples, [this](int index) { return streamSampleTime(stream_, index); },
+      [this](int index) { return readings(index); });
 }
 
 std::vector<std::uint8_t> RowanDevice::realtimeReply() {
-  const std::array<double, 3> v = readings(realtimeReadings_++);
+  const std::vector<double> v = readings(realtimeReadings_++);
   auto tenths = [&v](std::size_t slot) { return static_cast<std::int32_t>(std::lround(v[slot] * 10.0)); };
   // 29 bytes: the readings at 17, 21 and 23; the third one's high byte is where the check byte goes.
   std::vector<std::uint8_t> p(29 - kEnvelopeLength, kNoise);

@@ -2,12 +2,12 @@
 
 #include <array>
 #include <cstdint>
-#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "sim/device_model.h"
+#include "sim/raw_stream_memory.h"
 #include "sim/stream_device.h"
 
 namespace ardeno::sim {
@@ -38,12 +38,6 @@ struct RowanOptions {
   int streamBytes = -1;  // (stream-bytes) the stream ends after this many bytes; -1: it is whole
 };
 
-// A record as the program must save it: its time and its three readings.
-struct RowanSample {
-  std::string stamp;
-  std::array<double, 3> values{};
-};
-
 // A logger of type 21: configuration record with its work state, the raw-stream download in
 // 12-byte records, realtime readings, the delete, the clock and the channel setup.
 class RowanDevice : public DeviceModel {
@@ -54,9 +48,8 @@ class RowanDevice : public DeviceModel {
   int followUpPauseMs() const override { return stream_.pauseMs; }
 
   const RowanOptions& rowan() const { return rowan_; }
-  std::vector<RowanSample> storedSamples() const;
-  // The whole stream the send-stream request is answered with.
-  std::vector<std::uint8_t> streamBytes() const;
+  // What a complete download gives: the time and the three readings of every record.
+  std::vector<StreamedSample> storedSamples() const;
   // The channel block of the configuration record as last written (or built from the options).
   const std::vector<std::uint8_t>& block() const { return block_; }
   // The segment bytes of the last channel-setup write; empty before one.
@@ -77,8 +70,7 @@ class RowanDevice : public DeviceModel {
   std::vector<std::uint8_t> channelSetupReply() const;
   std::vector<std::uint8_t> realtimeReply();
   std::vector<std::uint8_t> record(int index) const;
-  std::array<double, 3> readings(int index) const;
-  std::time_t firstTime() const;
+  std::vector<double> readings(int index) const;
   bool applyWrite(std::span<const std::uint8_t> request);
   bool applyChannelSetup(std::span<const std::uint8_t> request);
   std::vector<std::uint8_t> status(std::uint8_t code, std::uint8_t value) const;
@@ -90,7 +82,7 @@ class RowanDevice : public DeviceModel {
   std::vector<std::uint8_t> segments_;
   std::vector<std::uint8_t> clock_;
   std::vector<std::uint8_t> lastRealtime_;
-  std::vector<std::vector<std::uint8_t>> followUps_;
+  RawStreamSender sender_;
   int realtimeReadings_ = 0;
   int writes_ = 0;
   int deletes_ = 0;

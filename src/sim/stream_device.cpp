@@ -64,30 +64,6 @@ std::string applyStreamSettings(std::map<std::string, std::string>& settings, St
        numberSetting("ack-status", o.ackStatus, 0, 255)});
 }
 
-std::vector<std::uint8_t> rawStreamBytes(
-    int samples, int perGroup, int limit, const std::function<std::vector<std::uint8_t>(int index)>& record,
-    const std::function<std::vector<std::uint8_t>(std::span<const std::uint8_t> payload)>& frame) {
-  std::vector<std::uint8_t> bytes;
-  const int packages = (samples + perGroup - 1) / perGroup;
-  for (int g = 0; g < packages; ++g) {
-    const int first = g * perGroup;
-    const int count = std::min(perGroup, samples - first);
-    std::vector<std::uint8_t> payload = {1};
-    append(payload, packages, 2);
-    append(payload, g + 1, 2);
-    payload.push_back(static_cast<std::uint8_t>(count));
-    for (int i = first; i < first + count; ++i) {
-      const std::vector<std::uint8_t> r = record(i);
-      payload.insert(payload.end(), r.begin(), r.end());
-    }
-    const std::vector<std::uint8_t> package = frame(payload);
-    bytes.insert(bytes.end(), package.begin(), package.end());
-  }
-  if (limit >= 0 && static_cast<std::size_t>(limit) < bytes.size())
-    bytes.resize(static_cast<std::size_t>(limit));
-  return bytes;
-}
-
 std::vector<std::vector<std::uint8_t>> cutIntoReads(const std::vector<std::uint8_t>& bytes,
                                                     const std::vector<int>& readSizes) {
   std::vector<std::vector<std::uint8_t>> reads;

@@ -3,7 +3,6 @@
 #include <array>
 #include <cstdint>
 #include <ctime>
-#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -50,13 +49,6 @@ std::string applyStreamSettings(std::map<std::string, std::string>& settings, St
 // program's transport, so it goes with the piece before it. Never empty for a non-empty stream.
 std::vector<std::vector<std::uint8_t>> cutIntoReads(const std::vector<std::uint8_t>& bytes,
                                                     const std::vector<int>& readSizes);
-
-// The raw stream of the work-state loggers (types 7 and 21): packages of at most `perGroup`
-// records, each framed by `frame` from its payload (status, package total and number, record count,
-// records), cut after `limit` bytes when `limit` is not negative.
-std::vector<std::uint8_t> rawStreamBytes(
-    int samples, int perGroup, int limit, const std::function<std::vector<std::uint8_t>(int index)>& record,
-    const std::function<std::vector<std::uint8_t>(std::span<const std::uint8_t> payload)>& frame);
 
 // The base of the streamed-download loggers: answers Download with the stream cut into reads,
 // Delete and Set clock with acknowledgements; a family adds its configuration record and write.

@@ -11,7 +11,6 @@
 #include "sim/alder_device.h"
 #include "sim/setting_table.h"
 #include "sim/sim_bytes.h"
-#include "sim/sim_time.h"
 
 namespace ardeno::sim {
 
@@ -139,14 +138,12 @@ YewDevice::YewDevice(DeviceOptions device, StreamOptions stream, YewOptions yew)
   }
 }
 
-std::time_t YewDevice::firstTime() const {
-  std::tm t = stream_.firstTime;
-  t.tm_isdst = -1;
-  return std::mktime(&t);
+std::vector<std::vector<std::uint8_t>> YewDevice::takeFollowUps() {
+  return sender_.takeFollowUps();
 }
 
-std::vector<std::vector<std::uint8_t>> YewDevice::takeFollowUps() {
-  return std::exchange(followUps_, {});
+RawStreamContent YewDevice::streamContent() const {
+  return rawStreamContent(stream_, yew_.streamBytes);
 }
 
 std::vector<std::uint8_t> YewDevice::status(std::uint8_t code, std::uint8_t value) const {
@@ -160,6 +157,9 @@ bool YewDevice::acceptsCheckByte(std::span<const std::uint8_t> r) const {
 }
 
 std::vector<std::uint8_t> YewDevice::answerCommand(std::span<const std::uint8_t> r) {
+  if (auto streamed = sender_.answer(
+          r, streamContent(), [this](int index) { return record(index); }, replyMaker()))
+    return *streamed;
   const std::uint8_t code = r[kCommandOffset];
   switch (code) {
     case cmd::kReadConfig:
@@ -170,16 +170,6 @@ std::vector<std::uint8_t> YewDevice::answerCommand(std::span<const std::uint8_t>
       return status(replyCodeOf(code), stream_.ackStatus);
     case cmd::kWriteConfig:
       return status(replyCodeOf(code), applyWrite(r) ? stream_.ackStatus : 0);
-    case cmd::kStartDownload:
-      if (stream_.silentDownload) return {};
-      return status(replyCodeOf(code), stream_.samples > 0 ? 1 : 0);
-    case cmd::kRequestLogData: {
-      if (r.size() != 21 || r[15] != 1 || stream_.samples == 0) return {};
-      auto reads = cutIntoReads(streamBytes(), stream_.readSizes);
-      std::vector<std::uint8_t> first = std::move(reads.front());
-      followUps_.assign(std::make_move_iterator(reads.begin() + 1), std::make_move_iterator(reads.end()));
-      return first;
-    }
     case cmd::kRealtime:
       return realtimeReply();
     case cmd::kDeleteAll: {
@@ -335,24 +325,14 @@ std::vector<std::uint8_t> YewDevice::record(int index) const {
       put16(r, 10, v.size() > 2 ? tenths(2) : 0x7F7F);
       break;
   }
-  put32(r, 0, packTime(localAt(firstTime() + static_cast<std::time_t>(index) * stream_.interval)));
+  put32(r, 0, packTime(streamSampleTime(stream_, index)));
   return r;
 }
 
-std::vector<YewSample> YewDevice::storedSamples() const {
-  std::vector<YewSample> samples;
-  const std::time_t first = firstTime();
-  for (int i = 0; i < stream_.samples; ++i)
-    samples.push_back(
-        {stampOf(localAt(first + static_cast<std::time_t>(i) * stream_.interval)), readings(i)});
-  return samples;
-}
-
-std::vector<std::uint8_t> YewDevice::streamBytes() const {
-  const std::uint8_t code = replyCodeOf(cmd::kRequestLogData);
-  return rawStreamBytes(
-      stream_.samples, stream_.perGroup, yew_.streamBytes, [this](int index) { return record(index); },
-      [this, code](std::span<const std::uint8_t> payload) { return replyFrame(code, payload); });
+std::vector<StreamedSample> YewDevice::storedSamples() const {
+  return streamedSamples(
+      stream_.samples, [this](int index) { return streamSampleTime(stream_, index); },
+      [this](int index) { return readings(index); });
 }
 
 std::vector<std::uint8_t> YewDevice::realtimeReply() {

@@ -2,13 +2,13 @@
 
 #include <array>
 #include <cstdint>
-#include <ctime>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "sim/device_model.h"
+#include "sim/raw_stream_memory.h"
 #include "sim/stream_device.h"
 
 namespace ardeno::sim {
@@ -39,13 +39,6 @@ struct YewOptions {
   int streamBytes = -1;  // (stream-bytes) the stream ends after this many bytes; -1: it is whole
 };
 
-// A record as the program must save it: its time and the readings the logger took, one per
-// measured channel (a dew-point channel is the program's to compute and is not listed).
-struct YewSample {
-  std::string stamp;
-  std::vector<double> values;
-};
-
 // A logger of type 7: work state, configuration record (with the channel block of its model), the
 // raw-stream download in the record layout of its model, realtime readings and the delete.
 class YewDevice : public DeviceModel {
@@ -56,11 +49,9 @@ class YewDevice : public DeviceModel {
   int followUpPauseMs() const override { return stream_.pauseMs; }
 
   const YewOptions& yew() const { return yew_; }
-  std::vector<YewSample> storedSamples() const;
+  std::vector<StreamedSample> storedSamples() const;
   // The readings of record `index`; the realtime readings are those of 0, 1, 2, ... in turn.
   std::vector<double> readings(int index) const;
-  // The whole stream the send-stream request is answered with.
-  std::vector<std::uint8_t> streamBytes() const;
   // The name field as the logger keeps it (24 bytes, UTF-16LE for models 74, 75 and 77).
   const std::vector<std::uint8_t>& nameField() const { return name_; }
   // The channel block as last written (or built from the options).
@@ -79,7 +70,7 @@ class YewDevice : public DeviceModel {
   std::vector<std::uint8_t> configurationReply() const;
   std::vector<std::uint8_t> realtimeReply();
   std::vector<std::uint8_t> record(int index) const;
-  std::time_t firstTime() const;
+  RawStreamContent streamContent() const;
   bool applyWrite(std::span<const std::uint8_t> request);
   std::vector<std::uint8_t> status(std::uint8_t code, std::uint8_t value) const;
 
@@ -90,7 +81,7 @@ class YewDevice : public DeviceModel {
   std::vector<std::uint8_t> name_;
   std::vector<std::uint8_t> block_;
   std::vector<std::uint8_t> clock_;
-  std::vector<std::vector<std::uint8_t>> followUps_;
+  RawStreamSender sender_;
   int realtimeReadings_ = 0;
   int writes_ = 0;
   int deletes_ = 0;

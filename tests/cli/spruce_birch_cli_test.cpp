@@ -34,6 +34,26 @@ std::string savedPath(const CliRun& run, std::uint32_t samples) {
   return saved[1].str();
 }
 
+// Downloads from a simulated logger with ardeno-cli and reads the saved file back; nullptr (with a
+// failed expectation) when the command failed, printed no "saved:" line followed by `samples`, or
+// the file cannot be read.
+std::unique_ptr<LogDataSet> downloadAndReadBack(int type, int model, const std::vector<std::string>& settings,
+                                                std::uint32_t samples) {
+  SimProcess sim(simArgs(type, model, settings));
+  EXPECT_FALSE(sim.path().empty());
+  if (sim.path().empty()) return nullptr;
+  TempFolder home;
+  const CliRun download = runCli(home.folder(), {"download", "--port", sim.path()});
+  EXPECT_EQ(download.status, 0) << download.out << download.err;
+  const std::string path = savedPath(download, samples);
+  EXPECT_FALSE(path.empty()) << download.out;
+  if (download.status != 0 || path.empty()) return nullptr;
+  auto saved = std::make_unique<LogDataSet>();
+  const bool read = readLogFile(*saved, AppSettings{}, path).ok();
+  EXPECT_TRUE(read) << path;
+  return read ? std::move(saved) : nullptr;
+}
+
 const char* const kCommonKeys[] = {
     "loggerType",       "modelCode",       "name",        "serialNumber", "model",         "firmware",
     "samplingInterval", "loggingInterval", "storedLogs",  "manualLogs",   "totalCapacity", "highLimit",
@@ -242,16 +262,8 @@ TEST(SpruceBirchCli, DownloadSavesEverySample) {
     SCOPED_TRACE(c.name);
     std::vector<std::string> settings = {"logs=" + std::to_string(kLogs)};
     if (c.type != 16) settings.push_back("per-package=60");  // the others send several packages
-    SimProcess sim(simArgs(c.type, c.model, settings));
-    ASSERT_FALSE(sim.path().empty());
-    TempFolder home;
-    const CliRun download = runCli(home.folder(), {"download", "--port", sim.path()});
-    ASSERT_EQ(download.status, 0) << download.out << download.err;
-    const std::string path = savedPath(download, kLogs);
-    ASSERT_FALSE(path.empty()) << download.out;
-
-    auto saved = std::make_unique<LogDataSet>();
-    ASSERT_TRUE(readLogFile(*saved, AppSettings{}, path).ok());
+    const auto saved = downloadAndReadBack(c.type, c.model, settings, kLogs);
+    ASSERT_NE(saved, nullptr);
     ASSERT_EQ(saved->sampleCount, static_cast<std::uint32_t>(kLogs));
     for (std::size_t j = 0; j < c.names.size(); ++j) EXPECT_EQ(saved->channelName[j], c.names[j]) << j;
     sim::AlderOptions alder;
@@ -274,6 +286,31 @@ TEST(SpruceBirchCli, DownloadSavesEverySample) {
   }
 }
 
+// Model codes 70, 71 and 72 stream their memory: every sample of the saved file is the one the
+// simulated logger holds, with the same output lines as every other logger.
+TEST(SpruceBirchCli, StreamingConcentrationModelsDownloadEverySample) {
+  constexpr int kLogs = 230;
+  for (const int model : {70, 71, 72}) {
+    SCOPED_TRACE(model);
+    const std::vector<std::string> settings = {"logs=" + std::to_string(kLogs), "per-package=60"};
+    const auto saved = downloadAndReadBack(19, model, settings, kLogs);
+    ASSERT_NE(saved, nullptr);
+    // The same logger in this process holds the same records.
+    sim::DeviceOptions device;
+    device.loggerType = 19;
+    device.modelCode = model;
+    device.familyOptions = {{"logs", std::to_string(kLogs)}, {"per-package", "60"}};
+    const auto logger = sim::makeBirchDevice(device);
+    const auto stored = static_cast<const sim::BirchDevice&>(*logger).storedSamples();
+    ASSERT_EQ(saved->sampleCount, stored.size());
+    for (std::size_t i = 0; i < stored.size(); ++i) {
+      ASSERT_EQ(stampText(saved->timeStamps[i]), stored[i].stamp) << i;
+      for (std::size_t j = 0; j < 3; ++j)
+        ASSERT_FLOAT_EQ(saved->sampleValues[i][j], static_cast<float>(stored[i].values[j])) << i << "/" << j;
+    }
+  }
+}
+
 TEST(SpruceBirchCli, DeleteEmptiesTheLogger) {
   struct Case {
     int type;
@@ -283,9 +320,10 @@ TEST(SpruceBirchCli, DeleteEmptiesTheLogger) {
   };
   const Case cases[] = {{17, 80, "Success.", "No logs."},
                         {16, 39, "Success!", "No logs were found."},
-                        {19, 64, "Success.", "No logs."}};
+                        {19, 64, "Success.", "No logs."},
+                        {19, 70, "Success.", "No logs."}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.type);
+    SCOPED_TRACE(c.model);
     SimProcess sim(simArgs(c.type, c.model, {"logs=30"}));
     ASSERT_FALSE(sim.path().empty());
     TempFolder home;
@@ -337,9 +375,9 @@ TEST(SpruceBirchCli, RealtimeAndClockWhereTheLoggerHasThem) {
     int channels;   // realtime values per line; 0: no realtime readings
     bool ownClock;  // the clock has a request of its own; otherwise the write carries it
   };
-  const Case cases[] = {{17, 80, 8, false}, {19, 64, 3, false}, {16, 39, 0, true}};
+  const Case cases[] = {{17, 80, 8, false}, {19, 64, 3, false}, {19, 72, 3, false}, {16, 39, 0, true}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.type);
+    SCOPED_TRACE(c.model);
     SimProcess sim(simArgs(c.type, c.model, {"sampling=1"}));
     ASSERT_FALSE(sim.path().empty());
     TempFolder home;

@@ -7,9 +7,13 @@
 #include "alder_session.h"
 #include "families/birch/birch_family.h"
 #include "families/birch/birch_pane.h"
+#include "families/common/log_saving.h"
+#include "link/frame_codec.h"
+#include "link/model_catalogue.h"
 #include "logdata/log_file.h"
 #include "sim/alder_device.h"
 #include "sim/birch_device.h"
+#include "stream_session.h"
 
 namespace ardeno {
 namespace {
@@ -23,6 +27,15 @@ std::unique_ptr<sim::BirchDevice> birchLogger(int model, sim::AlderOptions alder
   d.serial = "BI00000064";
   alder.modelText = "CO2-PPM";
   return std::make_unique<sim::BirchDevice>(d, alder);
+}
+
+using BirchStreamSession = test::StreamSession<sim::BirchDevice>;
+
+std::vector<std::vector<std::uint8_t>> sentFrames(const sim::RecordingHost& host) {
+  std::vector<std::vector<std::uint8_t>> sent;
+  for (const auto& frame : host.trace)
+    if (frame.sent) sent.push_back(frame.bytes);
+  return sent;
 }
 
 std::string lastDialogText(const AlderSession& s) {
@@ -70,6 +83,74 @@ TEST(BirchLink, WidePackageDownloadSavesEveryConcentrationSample) {
             << i << "/" << j;
     }
   }
+}
+
+// Models 70, 71 and 72 stream their memory. The simulated logger cuts its stream into reads of
+// 700, 333, 10 and 1100 bytes, which fall inside package heads and 14-byte records.
+TEST(BirchLink, StreamingModelsSaveEveryRecordAsStored) {
+  struct Case {
+    int model;
+    int logs;
+    int perPackage;
+  };
+  for (const Case c : {Case{70, 333, 40}, Case{71, 230, 100}, Case{72, 97, 255}}) {
+    SCOPED_TRACE(c.model);
+    sim::AlderOptions alder;
+    alder.autoLogs = c.logs;
+    alder.recordsPerPackage = c.perPackage;
+    BirchStreamSession s(birchLogger(c.model, alder));
+    ASSERT_TRUE(s.connect());
+    ASSERT_EQ(s.link.loggerType, 19);
+    s.link.traceEnabled = true;
+    const auto saved = s.downloadAndReadBack();
+    ASSERT_NE(saved, nullptr);
+
+    const std::vector<sim::StreamedSample> stored = s.device.storedSamples();
+    ASSERT_EQ(stored.size(), static_cast<std::size_t>(c.logs));
+    ASSERT_EQ(saved->sampleCount, stored.size());
+    for (std::size_t i = 0; i < stored.size(); ++i) {
+      SCOPED_TRACE(i);
+      ASSERT_EQ(stampText(saved->timeStamps[i]), stored[i].stamp);
+      for (std::size_t v = 0; v < 3; ++v)
+        ASSERT_FLOAT_EQ(saved->sampleValues[i][v], static_cast<float>(stored[i].values[v])) << "slot " << v;
+    }
+    const ModelEntry entry = lookupModel(c.model, 22, false);
+    EXPECT_EQ(saved->channelCount, 3u);
+    for (std::size_t ch = 0; ch < 3; ++ch) EXPECT_EQ(saved->channelKind[ch], entry.kinds[ch]) << ch;
+
+    // The download request, then the send-stream request; never the package request.
+    const auto sent = sentFrames(s.host);
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0].size(), kPlainFrameLength);
+    EXPECT_EQ(sent[0][kCommandOffset], cmd::kStartDownload);
+    EXPECT_EQ(sent[1].size(), kPlainFrameLength + 1);
+    EXPECT_EQ(sent[1][kCommandOffset], cmd::kRequestLogData);
+    EXPECT_EQ(sent[1][kParameterOffset], 1);
+
+    EXPECT_EQ(s.host.dialogTexts.front(), "Begin to download logs from the logger. Please wait...");
+    EXPECT_NE(std::find(s.host.dialogTexts.begin(), s.host.dialogTexts.end(), "\r\nDownloading......"),
+              s.host.dialogTexts.end());
+    EXPECT_EQ(s.host.dialogTexts.back(), kSuccess);
+    EXPECT_TRUE(s.host.dialogButtonsEnabled);
+    EXPECT_EQ(s.link.expectedReply, 0);
+    EXPECT_EQ(s.link.workState, 2);
+  }
+}
+
+TEST(BirchLink, AStreamingModelWithoutLogsSavesNothing) {
+  sim::AlderOptions alder;
+  alder.autoLogs = 0;
+  BirchStreamSession s(birchLogger(71, alder));
+  ASSERT_TRUE(s.connect());
+  s.link.traceEnabled = true;
+  EXPECT_EQ(s.downloadAndReadBack(), nullptr);
+  EXPECT_EQ(s.host.dialogTexts.back(), "No logs.");
+  EXPECT_TRUE(s.host.dialogButtonsEnabled);
+  EXPECT_EQ(s.link.expectedReply, 0);
+  const auto sent = sentFrames(s.host);
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0][kCommandOffset], cmd::kStartDownload);
+  EXPECT_FALSE(std::filesystem::exists(s.logFolder()) && !std::filesystem::is_empty(s.logFolder()));
 }
 
 TEST(BirchLink, EmptyLoggerDeleteAndRealtime) {

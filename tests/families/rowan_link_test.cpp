@@ -74,7 +74,7 @@ TEST(RowanLink, RawStreamSplitInsideRecordsIsSavedWithItsCustomUnits) {
     ASSERT_TRUE(s.connect());
     const auto saved = s.downloadAndReadBack();
     ASSERT_NE(saved, nullptr);
-    const std::vector<sim::RowanSample> stored = s.device.storedSamples();
+    const std::vector<sim::StreamedSample> stored = s.device.storedSamples();
     ASSERT_EQ(saved->sampleCount, stored.size());
     for (std::size_t i = 0; i < stored.size(); ++i) {
       SCOPED_TRACE(i);

@@ -32,7 +32,7 @@ std::string stampText(const TimeStamp& s) {
 
 // Every saved sample against what the simulated logger holds: the time, and each reading as the
 // float the program stores (a dew-point channel is computed from the first two readings).
-void expectAsStored(const LogDataSet& saved, const std::vector<sim::YewSample>& stored) {
+void expectAsStored(const LogDataSet& saved, const std::vector<sim::StreamedSample>& stored) {
   ASSERT_EQ(saved.sampleCount, stored.size());
   for (std::size_t i = 0; i < stored.size(); ++i) {
     SCOPED_TRACE(i);

@@ -9,6 +9,7 @@
 #include "families/common/local_clock.h"
 #include "families/common/package_decoder.h"
 #include "families/common/package_download.h"
+#include "families/common/raw_stream_download.h"
 #include "families/common/realtime_reading.h"
 #include "link/frame_codec.h"
 #include "link/link_controller.h"
@@ -78,7 +79,18 @@ void onRealtimeReading(LinkController& c, std::size_t count) {
 }
 
 void birchDownload(LinkController& c) {
+  if (birch::streamsItsMemory(c.link().modelCode)) {
+    startRawStreamDownload(c, text::kBeginDownload);
+    return;
+  }
   alderDownloadType12(c);
+}
+
+// The answer to the download request of a streaming model. The delete waits for the same code,
+// so only a running download takes it.
+void onDownloadAnswerOfStream(LinkController& c, std::size_t count) {
+  if (birch::streamsItsMemory(c.link().modelCode) && c.timers().isRunning(TimerId::Download))
+    onDownloadAnswer(c, count);
 }
 
 void birchDelete(LinkController& c) {
@@ -95,6 +107,9 @@ void birchDelete(LinkController& c) {
 void birchOnReply(LinkController& c, std::size_t count) {
   LinkState& link = c.link();
   if (count > link.rxBuffer.size()) return;
+  // The raw-stream mode shares its value with the reply code of the manual-log delete; only a
+  // running download collects a stream.
+  if (c.timers().isRunning(TimerId::Download) && collectRawStreamBlock(c, count)) return;
   if (link.expectedReply == replyCodeOf(cmd::kDownload)) {
     takePackages(c, count, static_cast<std::size_t>(wideRecordFormat(link.modelCode).length), &onPackage);
     return;
@@ -110,6 +125,9 @@ void birchOnReply(LinkController& c, std::size_t count) {
       break;
     case replyCodeOf(cmd::kWriteConfig):
       onWriteAcknowledged(c, count);
+      break;
+    case kDownloadAnswer:
+      onDownloadAnswerOfStream(c, count);
       break;
     case replyCodeOf(cmd::kRealtime):
       onRealtimeReading(c, count);
@@ -157,6 +175,8 @@ void registerBirch(LinkController& c) {
   // Its manual logs are fetched and deleted with the requests of type 1, and answered alike.
   row.downloadManual = &alderDownloadManual;
   row.deleteManual = &alderDeleteManual;
+  // The end of a package download; the stream of models 70, 71 and 72 is ended by the link with the
+  // stream-record decoder that type 7 uses.
   row.finishDownload = &alderDownloadEnded;
   // A logger may pause for seconds between packages while it reads its memory.
   row.stallMs = kPackagePauseToleranceMs;

@@ -46,7 +46,7 @@ bool streamRequested(const LinkState& link) {
 
 }  // namespace
 
-void startRawStreamDownload(LinkController& c) {
+void startRawStreamDownload(LinkController& c, const char* waitText) {
   LinkState& link = c.link();
   // A request still waiting for its answer is given up: its time-out would re-send the transmit
   // buffer, which now holds the download request, and the logger would stream its memory twice.
@@ -62,8 +62,8 @@ void startRawStreamDownload(LinkController& c) {
   c.data().sampleCount = 0;
   c.armDownloadWatchdog(2);
   link.dataArrived = false;
-  link.progressText = kRawDownloading;
-  c.host().openMessageDialog(kRawDownloading, false);
+  link.progressText = waitText;
+  c.host().openMessageDialog(waitText, false);
 }
 
 void onDownloadAnswer(LinkController& c, std::size_t count) {

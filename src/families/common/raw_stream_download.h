@@ -1,6 +1,6 @@
 #pragma once
 
-// The raw-stream download of logger types 7, 8, 21 and of type 19's stream models: the download
+// The raw-stream download of logger types 7, 8, 21 and of type 19's model codes 70, 71 and 72: the download
 // request 0x59 is answered by 0x5A (status 0: no logs, 1: a stream follows); the send-stream request
 // 0x5D 0x01 makes the logger send its whole memory as one stream over many reads, which is
 // collected unchecked and decoded once the download timer has seen it fall silent.
@@ -33,8 +33,8 @@ inline constexpr const char* kStreamEndedInRecord =
 inline constexpr const char* kStreamNeverCame = "\r\nThe logger announced its logs but did not send them.";
 
 // Sends the download request (0x59), empties the buffer and the sample count, arms the download
-// timer (two re-sends while nothing arrives) and opens the message dialog.
-void startRawStreamDownload(LinkController& link);
+// timer (two re-sends while nothing arrives) and opens the message dialog with `waitText`.
+void startRawStreamDownload(LinkController& link, const char* waitText = kRawDownloading);
 
 // The 0x5A answer in rxBuffer[0, count): "No logs." for status 0, the send-stream request for
 // status 1, "Failed." for anything else.
