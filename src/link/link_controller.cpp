@@ -380,10 +380,10 @@ int LinkController::downloadEndRow() const {
     case 21:
       return type;
     case 19:
-      // The streaming models end like type 7, and so do models 57 and 129 when the logger
-      // answered with a stream instead of a package; the others send packages.
+      // The streaming models end like type 7; the others send packages, also models 57 and 129
+      // when no package arrived whole: the bytes of a package cut short are package records, which
+      // model 129's stream records do not match, and a download that got nothing ends alike.
       if (contains(kType19StreamModels, link_.modelCode)) return 7;
-      if ((link_.modelCode == 57 || link_.modelCode == 129) && link_.packageCounter == 0) return 7;
       return type;
     default:
       return type == 7 || contains(kStreamModels, link_.modelCode) ? 7 : type;

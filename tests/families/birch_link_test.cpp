@@ -130,6 +130,15 @@ TEST(BirchLink, StreamingModelsSaveEveryRecordAsStored) {
     EXPECT_EQ(s.host.dialogTexts.front(), "Begin to download logs from the logger. Please wait...");
     EXPECT_NE(std::find(s.host.dialogTexts.begin(), s.host.dialogTexts.end(), "\r\nDownloading......"),
               s.host.dialogTexts.end());
+    // The count shown last is the whole stream: a 26-byte frame around every package's records.
+    const int packages = (c.logs + c.perPackage - 1) / c.perPackage;
+    const std::string counted =
+        "Downloading data: " + std::to_string(26 * packages + 14 * c.logs) + " bytes ...";
+    const auto lastCount =
+        std::find_if(s.host.dialogTexts.rbegin(), s.host.dialogTexts.rend(),
+                     [](const std::string& t) { return t.rfind("Downloading data: ", 0) == 0; });
+    ASSERT_NE(lastCount, s.host.dialogTexts.rend());
+    EXPECT_EQ(*lastCount, counted);
     EXPECT_EQ(s.host.dialogTexts.back(), kSuccess);
     EXPECT_TRUE(s.host.dialogButtonsEnabled);
     EXPECT_EQ(s.link.expectedReply, 0);
@@ -151,6 +160,47 @@ TEST(BirchLink, AStreamingModelWithoutLogsSavesNothing) {
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0][kCommandOffset], cmd::kStartDownload);
   EXPECT_FALSE(std::filesystem::exists(s.logFolder()) && !std::filesystem::is_empty(s.logFolder()));
+}
+
+// Models 57 and 129 answer with packages; a download in which no package arrives whole ends with
+// what happened, and nothing is saved.
+TEST(BirchLink, APackageModelWhoseFirstPackageNeverArrivesWholeSavesNothing) {
+  struct Case {
+    int model;
+    bool silent;  // no answer at all; otherwise the first package stops half way
+    const char* text;
+  };
+  const Case cases[] = {
+      {57, true, "\r\nNo reply from the logger."},
+      {129, true, "\r\nNo reply from the logger."},
+      {57, false, "\r\nThe logger stopped sending in the middle of a package (413 bytes of it arrived)."},
+      {129, false, "\r\nThe logger stopped sending in the middle of a package (93 bytes of it arrived)."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    SCOPED_TRACE(c.model);
+    sim::AlderOptions alder;
+    alder.autoLogs = 100;
+    alder.recordsPerPackage = 40;
+    alder.cutPackage = c.silent ? 0 : 1;
+    auto logger = birchLogger(c.model, alder);
+    if (c.silent) {
+      // Identification and the configuration read are answered; the download is not.
+      sim::DeviceOptions d = logger->options();
+      d.fault = sim::Fault::Silent;
+      d.faultFrom = 3;
+      logger = std::make_unique<sim::BirchDevice>(d, alder);
+    }
+    AlderSession s(std::move(logger));
+    ASSERT_TRUE(s.connect());
+    s.controller->download();
+    ASSERT_TRUE(s.settle());
+    const std::string last = lastDialogText(s);
+    EXPECT_EQ(last.substr(0, std::string(c.text).size()), c.text) << last;
+    EXPECT_TRUE(s.host.dialogButtonsEnabled);
+    EXPECT_EQ(s.link.expectedReply, 0);
+    EXPECT_TRUE(logFiles(s).empty());
+  }
 }
 
 TEST(BirchLink, EmptyLoggerDeleteAndRealtime) {

@@ -302,9 +302,9 @@ INSTANTIATE_TEST_SUITE_P(
                       DownloadEndCase{16, 39, 18, "finish16:Received total data: 18 bytes!"},
                       DownloadEndCase{16, 39, 20, "finish16:Received total data: 20 bytes!"},
                       DownloadEndCase{21, 21, 21, text::kNoLogsFound},
-                      DownloadEndCase{21, 21, 22, "finish21:"}, DownloadEndCase{19, 57, 40, "finish7:"},
-                      DownloadEndCase{19, 64, 40, "finish19:"}, DownloadEndCase{17, 80, 40, "finish17:"},
-                      DownloadEndCase{10, 40, 0, ""}));
+                      DownloadEndCase{21, 21, 22, "finish21:"}, DownloadEndCase{19, 70, 40, "finish7:"},
+                      DownloadEndCase{19, 57, 40, "finish19:"}, DownloadEndCase{19, 64, 40, "finish19:"},
+                      DownloadEndCase{17, 80, 40, "finish17:"}, DownloadEndCase{10, 40, 0, ""}));
 
 TEST_F(Dispatch, DownloadPreparesTheLogAndRoutesByType) {
   connectedAs(1);
