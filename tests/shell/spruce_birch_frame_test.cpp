@@ -19,8 +19,10 @@
 #include "shell/frame/main_frame.h"
 #include "shell/panes/property_grid.h"
 #include "shell/panes/setup_pane.h"
+#include "sim/birch_device.h"
 #include "sim/device_model.h"
 #include "sim/logger_server.h"
+#include "sim_frame_fixture.h"
 
 namespace ardeno {
 namespace {
@@ -93,6 +95,33 @@ TEST(SpruceBirchFrame, EachFamilyConnectsAndShowsItsPane) {
     EXPECT_TRUE(test::waitUntil([&] { return pane->isVisible(); }));
     EXPECT_EQ(f.itemValue(c.paneId, c.itemId).toStdString(), c.value);
   }
+}
+
+class BirchStreamFrame : public test::SimulatedLoggerFrame {};
+
+// A concentration logger that streams its memory: Download in the real window saves every record,
+// lists the file and draws it.
+TEST_F(BirchStreamFrame, DownloadOfModel70SavesListsAndDraws) {
+  sim::DeviceOptions options;
+  options.loggerType = 19;
+  options.modelCode = 70;
+  options.serial = "SB00000070";
+  options.familyOptions = {{"logs", "150"}, {"per-package", "60"}};
+  auto device = sim::makeBirchDevice(options);
+  const auto stored = static_cast<const sim::BirchDevice&>(*device).storedSamples();
+  start(std::move(device), kBirchPaneId);
+  connectLogger(birch_item::kSerial, "SB00000070");
+
+  ASSERT_FALSE(downloadUntil("Success.").empty());
+  ASSERT_EQ(frame->data().sampleCount, stored.size());
+  for (std::size_t i = 0; i < stored.size(); ++i) {
+    const auto& stamp = frame->data().timeStamps[i];
+    EXPECT_EQ(std::string(stamp.begin(), stamp.end()), stored[i].stamp) << i;
+    for (std::size_t j = 0; j < 3; ++j)
+      EXPECT_FLOAT_EQ(frame->data().sampleValues[i][j], static_cast<float>(stored[i].values[j]))
+          << i << "/" << j;
+  }
+  expectListedAndDrawn("SB00000070");
 }
 
 TEST(SpruceBirchFrame, InputSetupDialogReadsAndWritesTheLogger) {
