@@ -219,6 +219,8 @@ std::vector<std::uint8_t> BirchDevice::configurationReply() const {
     put16(p, payloadAt(p0 + 22 + 4 * (i - 1)), high_[i] * limitFactor(model, i));
     put16(p, payloadAt(p0 + 24 + 4 * (i - 1)), low_[i] * limitFactor(model, i));
   }
+  // The streaming models' 101-byte record has room for the first two of their five offsets only;
+  // the others would lie on the check byte and the trailer and are left out.
   const std::size_t p1 = p0 + (streaming ? 38 : 34);
   for (std::size_t i = 0; i < (streaming ? 5u : 4u); ++i)
     put16(p, payloadAt(p1 + 2 * i),

@@ -8,6 +8,7 @@
 #include "families/birch/birch_family.h"
 #include "families/birch/birch_pane.h"
 #include "families/common/log_saving.h"
+#include "families/common/package_download.h"
 #include "link/frame_codec.h"
 #include "link/model_catalogue.h"
 #include "logdata/log_file.h"
@@ -26,6 +27,14 @@ std::unique_ptr<sim::BirchDevice> birchLogger(int model, sim::AlderOptions alder
   d.modelCode = model;
   d.serial = "BI00000064";
   alder.modelText = "CO2-PPM";
+  return std::make_unique<sim::BirchDevice>(d, alder);
+}
+
+// A logger that answers identification and the configuration read, then nothing.
+std::unique_ptr<sim::BirchDevice> silentAtDownload(int model, const sim::AlderOptions& alder) {
+  sim::DeviceOptions d = birchLogger(model, alder)->options();
+  d.fault = sim::Fault::Silent;
+  d.faultFrom = 3;
   return std::make_unique<sim::BirchDevice>(d, alder);
 }
 
@@ -146,20 +155,29 @@ TEST(BirchLink, StreamingModelsSaveEveryRecordAsStored) {
   }
 }
 
-TEST(BirchLink, AStreamingModelWithoutLogsSavesNothing) {
-  sim::AlderOptions alder;
-  alder.autoLogs = 0;
-  BirchStreamSession s(birchLogger(71, alder));
-  ASSERT_TRUE(s.connect());
-  s.link.traceEnabled = true;
-  EXPECT_EQ(s.downloadAndReadBack(), nullptr);
-  EXPECT_EQ(s.host.dialogTexts.back(), "No logs.");
-  EXPECT_TRUE(s.host.dialogButtonsEnabled);
-  EXPECT_EQ(s.link.expectedReply, 0);
-  const auto sent = sentFrames(s.host);
-  ASSERT_EQ(sent.size(), 1u);
-  EXPECT_EQ(sent[0][kCommandOffset], cmd::kStartDownload);
-  EXPECT_FALSE(std::filesystem::exists(s.logFolder()) && !std::filesystem::is_empty(s.logFolder()));
+// A streaming model that holds no logs says so; one that never answers is asked three times.
+TEST(BirchLink, AStreamingModelWithoutLogsOrAnswerSavesNothing) {
+  struct Case {
+    bool silent;
+    const char* text;
+    std::size_t requests;  // download requests sent, re-sends included
+  };
+  for (const Case c : {Case{false, "No logs.", 1}, Case{true, kNoDownloadReply, 3}}) {
+    SCOPED_TRACE(c.text);
+    sim::AlderOptions alder;
+    alder.autoLogs = c.silent ? 50 : 0;
+    BirchStreamSession s(c.silent ? silentAtDownload(71, alder) : birchLogger(71, alder));
+    ASSERT_TRUE(s.connect());
+    s.link.traceEnabled = true;
+    EXPECT_EQ(s.downloadAndReadBack(), nullptr);
+    EXPECT_EQ(s.host.dialogTexts.back(), c.text);
+    EXPECT_TRUE(s.host.dialogButtonsEnabled);
+    EXPECT_EQ(s.link.expectedReply, 0);
+    const auto sent = sentFrames(s.host);
+    ASSERT_EQ(sent.size(), c.requests);
+    for (const auto& frame : sent) EXPECT_EQ(frame[kCommandOffset], cmd::kStartDownload);
+    EXPECT_FALSE(std::filesystem::exists(s.logFolder()) && !std::filesystem::is_empty(s.logFolder()));
+  }
 }
 
 // Models 57 and 129 answer with packages; a download in which no package arrives whole ends with
@@ -183,15 +201,7 @@ TEST(BirchLink, APackageModelWhoseFirstPackageNeverArrivesWholeSavesNothing) {
     alder.autoLogs = 100;
     alder.recordsPerPackage = 40;
     alder.cutPackage = c.silent ? 0 : 1;
-    auto logger = birchLogger(c.model, alder);
-    if (c.silent) {
-      // Identification and the configuration read are answered; the download is not.
-      sim::DeviceOptions d = logger->options();
-      d.fault = sim::Fault::Silent;
-      d.faultFrom = 3;
-      logger = std::make_unique<sim::BirchDevice>(d, alder);
-    }
-    AlderSession s(std::move(logger));
+    AlderSession s(c.silent ? silentAtDownload(c.model, alder) : birchLogger(c.model, alder));
     ASSERT_TRUE(s.connect());
     s.controller->download();
     ASSERT_TRUE(s.settle());
@@ -266,7 +276,7 @@ TEST(BirchLink, ManualLogsAreFetchedAndDeletedAsOnTypeOne) {
 }
 
 TEST(BirchLink, WriteReachesTheLoggerAndIsReadBack) {
-  for (const int model : {64, 57}) {
+  for (const int model : {64, 57, 70}) {
     SCOPED_TRACE(model);
     AlderSession s(birchLogger(model));
     ASSERT_TRUE(s.connect());
@@ -291,6 +301,11 @@ TEST(BirchLink, WriteReachesTheLoggerAndIsReadBack) {
     EXPECT_FLOAT_EQ(s.config.channelOffset[1], -1.5f);
     if (model == 64) {
       EXPECT_EQ(s.config.highLimit[0], 1234);
+    }
+    if (model == 70) {
+      // The limits of channels 3 and 4 travel in thousandths.
+      EXPECT_EQ(s.config.highLimit[2], 25);
+      EXPECT_EQ(s.config.lowLimit[3], -2);
     }
   }
 }
