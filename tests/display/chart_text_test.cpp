@@ -48,14 +48,16 @@ TEST(ChartHeader, TitleNamesLoggerAndSerialAndAnErasedNameIsBlank) {
     const char* title;
   } cases[] = {{"Cellar", "Cellar Logs Graph (SN:AB12345678)"},
                {std::string(24, '\xFF'), " Logs Graph (SN:AB12345678)"},
-               {"Cold\xFF\xFF", "Cold Logs Graph (SN:AB12345678)"}};
+               {"Cold\xFF\xFF", "Cold Logs Graph (SN:AB12345678)"},
+               // Names are bytes of the site's code page (Windows-1252 unless set otherwise).
+               {"\x80 K\xFChl", "€ Kühl Logs Graph (SN:AB12345678)"}};
   for (const Case& c : cases) {
     LogDataSet data = sevenSampleLog();
     std::fill(data.loggerName.begin(), data.loggerName.end(), '\0');
     std::copy(c.name.begin(), c.name.end(), data.loggerName.begin());
     const QImage picture = chart::renderChartImage(data, QSize(kWidth, kHeight));
     const Frame f(2);
-    EXPECT_TRUE(boxShowsText(picture, QRectF(0, 0, kWidth, 2 * f.rowHeight), QString::fromLatin1(c.title),
+    EXPECT_TRUE(boxShowsText(picture, QRectF(0, 0, kWidth, 2 * f.rowHeight), QString::fromUtf8(c.title),
                              f.rowHeight / 1.3))
         << c.title;
     EXPECT_EQ(std::count(data.loggerName.begin(), data.loggerName.end(), '\xFF'), 0);

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QTest>
 
 #include "families/common/pane_model.h"
+#include "gui_helpers.h"
+#include "logdata/text_codepage.h"
 #include "shell/panes/property_grid.h"
 #include "shell/panes/setup_pane.h"
 
@@ -117,6 +120,63 @@ TEST_F(PropertyGridTest, TextEditorHandsTheTypedValueToTheModel) {
   EXPECT_EQ(model.edits[0].first, 1);
   EXPECT_EQ(model.edits[0].second, "Freezer \xE9");
   EXPECT_EQ(model.value(1), "Freezer \xE9");
+}
+
+// Values are the logger's code-page bytes: shown and taken back through the site's code page, or
+// through the item's own where the logger keeps that text in another one.
+TEST_F(PropertyGridTest, ValuesAreShownAndTakenThroughTheirCodePage) {
+  struct Case {
+    const char* name;
+    TextCodePage site;
+    std::optional<TextCodePage> item;
+    std::string held;  // bytes in the model
+    QString shown;
+    QString typed;
+    std::string taken;
+  } cases[] = {
+      {"Windows-1252 site", TextCodePage::windows1252, std::nullopt, "\x80 Store \x8A", QString::fromUtf8("€ Store Š"),
+       QString::fromUtf8("Kühl €"), "K\xFChl \x80"},
+      {"GBK site", TextCodePage::gbk, std::nullopt, "\xC0\xE4\xBF\xE2", QString::fromUtf8("冷库"),
+       QString::fromUtf8("冷库一号"), "\xC0\xE4\xBF\xE2\xD2\xBB\xBA\xC5"},
+      {"GBK item on a Windows-1252 site", TextCodePage::windows1252, TextCodePage::gbk, "\xC0\xE4",
+       QString::fromUtf8("冷"), QString::fromUtf8("一号"), "\xD2\xBB\xBA\xC5"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    setTextCodePage(c.site);
+    model.findItem(1)->codePage = c.item;
+    model.setValue(1, c.held);
+    grid.refresh();
+    EXPECT_EQ(grid.itemById(1)->text(1), c.shown);
+    auto* editor = qobject_cast<QLineEdit*>(openEditor(1));
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    editor->insert(c.typed);
+    pressReturn(editor);
+    EXPECT_EQ(model.value(1), c.taken);
+    EXPECT_EQ(grid.itemById(1)->text(1), c.typed);
+  }
+  setTextCodePage(kDefaultTextCodePage);
+}
+
+TEST_F(PropertyGridTest, TextTheCodePageCannotHoldIsRefusedWithAWarning) {
+  model.setValue(1, "Cellar");
+  grid.refresh();
+  QString warning;
+  test::onNextModal<QMessageBox>([&warning](QMessageBox* box) {
+    warning = box->text();
+    box->accept();
+  });
+  auto* editor = qobject_cast<QLineEdit*>(openEditor(1));
+  ASSERT_NE(editor, nullptr);
+  editor->selectAll();
+  editor->insert(QString::fromUtf8("冷库"));
+  pressReturn(editor);
+  ASSERT_TRUE(test::waitUntil([&] { return !warning.isEmpty(); }, 5000));
+  EXPECT_EQ(warning, QString::fromUtf8("The logger's code page (Windows-1252) cannot hold \"冷\"."));
+  EXPECT_TRUE(model.edits.empty());
+  EXPECT_EQ(model.value(1), "Cellar");
+  EXPECT_EQ(grid.itemById(1)->text(1), "Cellar");
 }
 
 TEST_F(PropertyGridTest, NumberEditorTakesAnyIntegerButNoLetters) {

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "display/chart/chart_style.h"
+#include "logdata/text_codepage.h"
 
 namespace ardeno::chart {
 
@@ -14,14 +15,14 @@ void blankErasedName(LogDataSet& data) {
 }
 
 QString titleText(const LogDataSet& data) {
-  const QString name = QString::fromLatin1(loggerNameText(data).c_str());
-  const QString serial = QString::fromLatin1(serialNumberText(data).c_str());
+  const QString name = loggerText(loggerNameText(data));
+  const QString serial = loggerText(serialNumberText(data));
   return name + QStringLiteral(" Logs Graph (SN:") + serial + u')';
 }
 
 QString channelNameText(const LogDataSet& data, std::size_t k) {
   const bool namedChannels = data.channelCount == 8 || data.modelCode == 39;
-  if (namedChannels && !data.channelName[k].empty()) return QString::fromLatin1(data.channelName[k].c_str());
+  if (namedChannels && !data.channelName[k].empty()) return loggerText(data.channelName[k]);
   return QStringLiteral("Sensor %1").arg(k + 1);
 }
 
@@ -48,7 +49,7 @@ void drawChannelRows(QPainter& painter, const LogDataSet& data, const Geometry& 
   const double ninth = g.width / 9;
   for (std::size_t k = 0; k < data.shownChannelCount && k < kMaxChannels; ++k) {
     const double y = g.top + (3 + k) * g.rowHeight + g.sy;
-    const QString cells[] = {channelNameText(data, k),  QString::fromLatin1(data.channelLabel[k].c_str()),
+    const QString cells[] = {channelNameText(data, k),  loggerText(data.channelLabel[k]),
                              QStringLiteral("Maximum"), channelValueText(data, k, data.channelMax[k]),
                              QStringLiteral("Minimum"), channelValueText(data, k, data.channelMin[k]),
                              QStringLiteral("Average"), channelValueText(data, k, data.channelAvg[k])};
@@ -87,6 +88,10 @@ void drawHeaderGrid(QPainter& painter, const LogDataSet& data, const Geometry& g
 }
 
 }  // namespace
+
+QString loggerText(const std::string& raw) {
+  return QString::fromStdString(codePageToUtf8(raw));
+}
 
 QString channelValueText(const LogDataSet& data, std::size_t channel, float value) {
   const char* format = data.channelDecimals[channel] == 3   ? "%4.3f"

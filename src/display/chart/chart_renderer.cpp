@@ -90,7 +90,7 @@ void drawNameTags(QPainter& painter, const LogDataSet& data, const Geometry& g, 
     drawTruncatedLine(painter, bendX, middle, tagLeft, middle);
 
     painter.setPen(argb(kText));
-    drawBoxText(painter, tag, QString::fromLatin1(data.channelName[j].c_str()), Align::Centre, Align::Centre);
+    drawBoxText(painter, tag, loggerText(data.channelName[j]), Align::Centre, Align::Centre);
   }
 }
 
@@ -109,7 +109,7 @@ PlotMap drawSharedAxisChart(QPainter& painter, const LogDataSet& data, const Geo
   drawValueAxis(painter, g, plot, data.axisTop, data.axisStep, false);
   drawTimeLabels(painter, g, plot, indexTimeLabels(data));
   painter.setFont(chartFont(g.rowHeight / 1.5));
-  drawTopLeftTitle(painter, g, plot, g.chartTop, QString::fromLatin1(data.channelUnit[0].c_str()));
+  drawTopLeftTitle(painter, g, plot, g.chartTop, loggerText(data.channelUnit[0]));
   drawTimeTitle(painter, g, plot, QStringLiteral("T"));
 
   CurvePainter curves(painter, g.client, path);
@@ -136,7 +136,7 @@ PlotMap drawCombinedChart(QPainter& painter, const LogDataSet& data, const Geome
   painter.setFont(chartFont(g.rowHeight / 1.5));
   drawTopLeftTitle(
       painter, g, plot, g.chartTop,
-      QStringLiteral("Temperature/DP(%1)").arg(QString::fromLatin1(data.channelUnit[0].c_str())));
+      QStringLiteral("Temperature/DP(%1)").arg(loggerText(data.channelUnit[0])));
   drawTopRightTitle(painter, g, plot, g.chartTop, QStringLiteral("Humidity(%RH)"));
   drawTimeTitle(painter, g, plot, QStringLiteral("Time"));
 
@@ -216,7 +216,7 @@ PlotMap drawChannelBands(QPainter& painter, const LogDataSet& data, const Geomet
     drawValueAxis(painter, g, plot, data.channelAxisTop[channel], data.channelAxisStep[channel], false);
     drawTimeLabels(painter, g, plot, timeLabels);
     painter.setFont(chartFont(g.rowHeight / 1.5));
-    drawTopLeftTitle(painter, g, plot, bandTop, QString::fromLatin1(data.channelLabel[channel].c_str()));
+    drawTopLeftTitle(painter, g, plot, bandTop, loggerText(data.channelLabel[channel]));
     drawTimeTitle(painter, g, plot, QStringLiteral("Time"));
 
     const int axisTop = data.channelAxisTop[channel];

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 
+#include "logdata/text_codepage.h"
+
 namespace ardeno {
 
 namespace {
@@ -46,7 +48,7 @@ std::vector<std::string> initialListHeaders() {
 std::vector<std::string> listHeaders(const LogDataSet& data) {
   std::vector<std::string> headers{"SN", "DATE", "TIME"};
   const std::size_t channels = std::min<std::size_t>(data.shownChannelCount, kMaxChannels);
-  for (std::size_t j = 0; j < channels; ++j) headers.push_back(data.channelUnit[j]);
+  for (std::size_t j = 0; j < channels; ++j) headers.push_back(codePageToUtf8(data.channelUnit[j]));
   return headers;
 }
 

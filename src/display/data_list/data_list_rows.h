@@ -28,7 +28,7 @@ struct AlarmLimits {
 
 // Headers before the first fill: "SN", "DATE", "TIME", "1st" .. "8th".
 std::vector<std::string> initialListHeaders();
-// Headers of a fill: the three fixed ones and the unit text of each of the shown channels.
+// Headers of a fill, in UTF-8: the three fixed ones and the unit text of each of the shown channels.
 std::vector<std::string> listHeaders(const LogDataSet& data);
 int listColumnWidth(int column);
 

@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "logdata/log_file.h"
+#include "logdata/text_codepage.h"
 
 namespace ardeno {
 
@@ -74,16 +75,7 @@ void appendTime(std::string& out, const TimeStamp& stamp) {
 }
 
 std::string utf8Text(const std::string& raw) {
-  std::string out;
-  for (unsigned char c : raw) {
-    if (c < 0x80) {
-      out.push_back(static_cast<char>(c));
-    } else {
-      out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
-  }
-  return out;
+  return codePageToUtf8(raw);
 }
 
 std::string winAnsiText(const std::string& raw) {

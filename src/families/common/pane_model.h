@@ -4,10 +4,13 @@
 #include <array>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "logdata/text_codepage.h"
 
 namespace ardeno {
 
@@ -27,6 +30,9 @@ struct PaneItem {
   bool readOnly = false;
   bool hidden = false;
   std::vector<std::string> allowedValues;  // List items only
+  // Values are code-page bytes like every logger text; an item the logger keeps in another code
+  // page than the site's (a name held as UTF-16LE) names it here.
+  std::optional<TextCodePage> codePage = std::nullopt;
 };
 
 struct PaneCategory {

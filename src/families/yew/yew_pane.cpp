@@ -136,6 +136,7 @@ void CPropertiesPane_Yew::fill() {
   const LoggerIdentity& id = config_.identity;
   const int model = id.modelCode;
   setValue(kName, fieldText(id.loggerName, kNameBytes));
+  findItem(kName)->codePage = loggerNameCodePage(config_);
   setValue(kType, "Data Logger");
   setValue(kModel, fieldText(config_.modelText, 6));
   setValue(kSerial, fieldText(id.serialNumber, 10));

@@ -3,17 +3,27 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QRegularExpressionValidator>
 #include <QResizeEvent>
 #include <QStyledItemDelegate>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace ardeno {
 
 namespace {
 
-QString fromRaw(const std::string& text) {
-  return QString::fromLatin1(text.data(), qsizetype(text.size()));
+QString programText(const std::string& text) {
+  return QString::fromStdString(text);
+}
+
+TextCodePage codePageOf(const PaneItem& item) {
+  return item.codePage.value_or(textCodePage());
+}
+
+QString valueText(const PaneItem& item, const std::string& value) {
+  return QString::fromStdString(codePageToUtf8(value, codePageOf(item)));
 }
 
 // Creates the editor that fits the item's kind and hands a finished edit back to the grid.
@@ -27,7 +37,7 @@ class ValueDelegate : public QStyledItemDelegate {
     if (item == nullptr || item->readOnly) return nullptr;
     if (item->kind == PaneItemKind::List) {
       auto* combo = new QComboBox(parent);
-      for (const std::string& allowed : item->allowedValues) combo->addItem(fromRaw(allowed));
+      for (const std::string& allowed : item->allowedValues) combo->addItem(valueText(*item, allowed));
       return combo;
     }
     auto* edit = new QLineEdit(parent);
@@ -116,7 +126,7 @@ QString PropertyGrid::structureKey() const {
   QString key;
   if (model_ == nullptr) return key;
   for (const PaneCategory& category : model_->categories()) {
-    key += fromRaw(category.caption) + '{';
+    key += programText(category.caption) + '{';
     for (const PaneItem& item : category.items) key += QString::number(item.id) + ',';
     key += '}';
   }
@@ -146,7 +156,7 @@ void PropertyGrid::rebuild() {
     return;
   }
   for (const PaneCategory& category : model_->categories()) {
-    auto* categoryRow = new QTreeWidgetItem(tree_, QStringList{fromRaw(category.caption)});
+    auto* categoryRow = new QTreeWidgetItem(tree_, QStringList{programText(category.caption)});
     categoryRow->setData(0, kIdRole, kCategoryId);
     categoryRow->setFirstColumnSpanned(true);
     QFont bold = categoryRow->font(0);
@@ -168,8 +178,8 @@ void PropertyGrid::rebuild() {
 }
 
 void PropertyGrid::update(QTreeWidgetItem* row, const PaneItem& item) {
-  row->setText(0, fromRaw(item.caption));
-  row->setText(1, fromRaw(item.value));
+  row->setText(0, programText(item.caption));
+  row->setText(1, valueText(item, item.value));
   row->setHidden(item.hidden);
   Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
   if (!item.readOnly) flags |= Qt::ItemIsEditable;
@@ -198,10 +208,21 @@ void PropertyGrid::commitEdit(int itemId, const QString& text) {
   if (model_ == nullptr || committing_) return;
   const PaneItem* item = model_->findItem(itemId);
   if (item == nullptr || item->readOnly) return;
-  const QByteArray raw = text.toLatin1();
+  const std::string typed = text.toStdString();
+  std::string refused;
+  const auto raw = utf8ToCodePage(typed, typed.size(), refused, codePageOf(*item));
+  if (!raw) {
+    // The cell keeps the model's value; the warning waits until the editor has closed.
+    const QString caption = programText(item->caption);
+    const QString warning = QString("The logger's code page (%1) cannot hold \"%2\".")
+                                .arg(textCodePageName(codePageOf(*item)), QString::fromStdString(refused));
+    QTimer::singleShot(0, this, [this, caption, warning] { QMessageBox::warning(this, caption, warning); });
+    refresh();
+    return;
+  }
   committing_ = true;
-  model_->setValue(itemId, std::string(raw.constData(), size_t(raw.size())));
-  model_->valueChanged(itemId, std::string(raw.constData(), size_t(raw.size())));
+  model_->setValue(itemId, *raw);
+  model_->valueChanged(itemId, *raw);
   committing_ = false;
   refresh();
 }
@@ -219,7 +240,7 @@ void PropertyGrid::showDescription(QTreeWidgetItem* current) {
   }
   description_->setText(
       QString("<b>%1</b><br>%2")
-          .arg(fromRaw(item->caption).toHtmlEscaped(), fromRaw(item->description).toHtmlEscaped()));
+          .arg(programText(item->caption).toHtmlEscaped(), programText(item->description).toHtmlEscaped()));
 }
 
 void PropertyGrid::setDescriptionHeight(int pixels) {

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "display/chart/chart_geometry.h"
+#include "display/chart/chart_header.h"
 
 namespace ardeno {
 
@@ -12,11 +13,10 @@ std::array<QString, 1 + kStatusChannelPanes> hoverTexts(const LogDataSet& data, 
   if (i < 0 || static_cast<std::uint32_t>(i) >= data.sampleCount) return texts;
   texts[0] = chart::stampDateTimeText(data.timeStamps[static_cast<std::size_t>(i)]);
   for (std::size_t j = 0; j < data.channelCount && j < kMaxChannels; ++j) {
-    char text[96];
-    std::snprintf(text, sizeof text, data.channelDecimals[j] == 2 ? "%3.2f %s" : "%3.1f %s",
-                  static_cast<double>(data.sampleValues[static_cast<std::size_t>(i)][j]),
-                  data.channelUnit[j].c_str());
-    texts[1 + j] = QString::fromLatin1(text);
+    char value[64];
+    std::snprintf(value, sizeof value, data.channelDecimals[j] == 2 ? "%3.2f " : "%3.1f ",
+                  static_cast<double>(data.sampleValues[static_cast<std::size_t>(i)][j]));
+    texts[1 + j] = QString::fromLatin1(value) + chart::loggerText(data.channelUnit[j]);
   }
   return texts;
 }
