@@ -1,9 +1,12 @@
 // The real main window against a simulated type-7 logger on a pseudo-terminal: its setup pane, the
 // work-state commands and their enabling, and a download that is saved and drawn.
 #include <QLabel>
+#include <map>
+#include <string>
 
 #include "families/yew/yew_pane.h"
 #include "link/link_state.h"
+#include "logdata/text_codepage.h"
 #include "sim/yew_device.h"
 #include "sim_frame_fixture.h"
 
@@ -16,12 +19,12 @@ constexpr int kWorkStatePane = 138;  // the fourth pane after the message pane
 
 class YewFrameTest : public test::SimulatedLoggerFrame {
  protected:
-  void SetUp() override {
+  void startLogger(int model, std::map<std::string, std::string> settings) {
     sim::DeviceOptions options;
     options.loggerType = 7;
-    options.modelCode = 1;
+    options.modelCode = model;
     options.serial = "YW00000007";
-    options.familyOptions = {{"logs", "90"}, {"reads", "300,17,700"}};
+    options.familyOptions = std::move(settings);
     auto device = sim::makeYewDevice(options);
     logger = static_cast<sim::YewDevice*>(device.get());
     start(std::move(device), kYewPaneId);
@@ -43,6 +46,7 @@ class YewFrameTest : public test::SimulatedLoggerFrame {
 };
 
 TEST_F(YewFrameTest, WorkStateCommandsFollowTheLoggerAndDownloadSavesAndDraws) {
+  startLogger(1, {{"logs", "90"}, {"reads", "300,17,700"}});
   EXPECT_FALSE(frame->runCommand(cmd::kLog));  // nothing connected
   EXPECT_FALSE(frame->runCommand(cmd::kReset));
   connectLogger(yew_item::kSerial, "YW00000007");
@@ -69,6 +73,15 @@ TEST_F(YewFrameTest, WorkStateCommandsFollowTheLoggerAndDownloadSavesAndDraws) {
     EXPECT_NEAR(frame->data().sampleValues[i][0], stored[i].values[0], 1e-4) << i;
   }
   expectListedAndDrawn("YW00000007");
+}
+
+// Model 77 keeps its name as UTF-16LE; the pane shows it whole on a site whose code page is the
+// default Windows-1252.
+TEST_F(YewFrameTest, NameKeptAsUtf16IsShownWhateverTheSiteCodePage) {
+  ASSERT_EQ(textCodePage(), TextCodePage::windows1252);
+  startLogger(77, {{"name", "冷库一号"}});
+  connectLogger(yew_item::kSerial, "YW00000007");
+  EXPECT_EQ(itemValue(yew_item::kName), QString::fromUtf8("冷库一号"));
 }
 
 }  // namespace
