@@ -147,9 +147,16 @@ void LinkController::onPortLost() {
   // The pending request can no longer be answered; left armed, its time-out would start a
   // connect search on a port that is gone and follow the unplugged message with a second one.
   stopPendingRequest();
-  // A download still ends: what arrived is handled as if the logger had stopped sending, and the
-  // message dialog is released.
-  if (downloading) finishDownloadByType();
+  // A download still ends and releases the message dialog. What arrived is handled as if the
+  // logger had stopped sending; when nothing did, there is nothing to decode, and a logger that
+  // was pulled out is not an empty logger.
+  if (downloading && link_.receivedTotal == 0) {
+    link_.downloadIncomplete = true;
+    link_.progressText = text::kDownloadLinkLost;
+    host_.updateMessageDialog(link_.progressText, true);
+  } else if (downloading) {
+    finishDownloadByType();
+  }
   if (link_.realtimeActive && realtime_.stop != nullptr) realtime_.stop(*this);
   host_.showMessage(text::kCableUnplugged, MessageIcon::Error);
 }
@@ -566,6 +573,7 @@ void LinkController::startLoggerLog() {
 
 void LinkController::download() {
   link_.receivedTotal = 0;
+  link_.downloadIncomplete = false;
   startLoggerLog();
   const int type = link_.loggerType;
   LinkAction action = nullptr;
@@ -591,6 +599,7 @@ void LinkController::download() {
 void LinkController::downloadManual() {
   if (!canDownloadManual()) return;
   link_.receivedTotal = 0;
+  link_.downloadIncomplete = false;
   startLoggerLog();
   family(link_.loggerType).downloadManual(*this);
 }

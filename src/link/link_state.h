@@ -58,8 +58,11 @@ struct LinkState {
   int missingPackages = 0;
   std::vector<std::uint8_t> downloadBuffer;  // received package bytes not decoded yet, or the stream
   bool downloadCut = false;                  // a stream was longer than the download buffer
-  std::uint8_t requestedWorkState = 0;       // the state the last work-state request asked for
-  int realtimeDay = 0;                       // day of month of the last realtime sample, 0 = none remembered
+  // The last download ended without all of the logger's logs: it stopped part way, the link was
+  // lost, packages went missing, or the buffer or the data set was full. Set where it ends.
+  bool downloadIncomplete = false;
+  std::uint8_t requestedWorkState = 0;  // the state the last work-state request asked for
+  int realtimeDay = 0;                  // day of month of the last realtime sample, 0 = none remembered
   bool freshConnection = false;
   int syncPhase = 0;
   ExchangeOutcome outcome = ExchangeOutcome::Pending;

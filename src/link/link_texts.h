@@ -21,6 +21,8 @@ inline constexpr const char* kCableUnplugged = "The USB cable was unplugged and 
 inline constexpr const char* kUnknownLoggerType = "Unknown logger type!";
 inline constexpr const char* kReadProperties = "Read properties...";
 inline constexpr const char* kNoLogsFound = "No logs were found.";
+inline constexpr const char* kDownloadLinkLost =
+    "\r\nThe connection to the logger was lost before any data arrived. Nothing was downloaded.";
 inline constexpr const char* kReceivedTotal = "Received total data: %d bytes!";
 inline constexpr const char* kDeleteAllQuestion = "Do you want to Delete all logs from memory?";
 inline constexpr const char* kDeleteCaption = "Delete";

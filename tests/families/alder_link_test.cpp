@@ -12,6 +12,7 @@
 #include "families/alder/alder_pane.h"
 #include "families/common/local_clock.h"
 #include "families/common/package_download.h"
+#include "link/link_texts.h"
 #include "logdata/derived.h"
 #include "logdata/log_file.h"
 
@@ -222,7 +223,7 @@ TEST(AlderLink, DownloadThatBreaksOffIsNeverASuccess) {
       {"cable pulled at the download request",
        sim::Fault::Vanish,
        0,
-       kNoDownloadReply,
+       text::kDownloadLinkLost,
        {"The USB cable was unplugged and the connection was broken!"}},
   };
   for (const Case& c : cases) {

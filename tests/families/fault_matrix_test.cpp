@@ -64,9 +64,11 @@ std::ostream& operator<<(std::ostream& out, const Row& row) {
   return out << row.name;
 }
 
-// The samples a healthy download of each simulated logger gives (the simulator's defaults).
-int storedSamples(int type) {
-  return type == 2 ? 300 : 250;
+// The samples a healthy download of the row's simulated logger gives: its "logs" setting, else the
+// simulator's default (300 for the streamed-download loggers, 250 for the others).
+int storedSamples(const Row& row) {
+  if (const auto logs = row.settings.find("logs"); logs != row.settings.end()) return std::stoi(logs->second);
+  return row.type >= 2 && row.type <= 6 ? 300 : 250;
 }
 
 std::vector<std::uint8_t> fileBytes(const std::string& path) {
@@ -122,7 +124,7 @@ class FaultMatrix : public ::testing::TestWithParam<Row> {
     ASSERT_FALSE(data->currentFilePath.empty());
     LogDataSet saved;
     ASSERT_TRUE(readLogFile(saved, settings, data->currentFilePath).ok());
-    EXPECT_EQ(saved.sampleCount, static_cast<std::uint32_t>(storedSamples(GetParam().type)));
+    EXPECT_EQ(saved.sampleCount, static_cast<std::uint32_t>(storedSamples(GetParam())));
   }
 
   // The row's exchange, with the fault injected just before the request it is about.
@@ -246,6 +248,10 @@ TEST_P(FaultMatrix, UserIsToldSavedLogsSurviveAndTheProgramConnectsAgain) {
   ASSERT_TRUE(ended) << "the exchange never ended; shown:\n" << joined(shown);
   EXPECT_TRUE(inOrder(shown, expected)) << joined(shown);
   EXPECT_TRUE(host.dialogButtonsEnabled || !host.dialogOpen) << "the message dialog stays locked";
+  // A logger that was pulled out is not an empty logger.
+  if (server->vanished()) {
+    EXPECT_FALSE(contains(shown, "No logs")) << joined(shown);
+  }
 
   // Success only with the log on disk, and then the whole of what the data set holds. A download or
   // a realtime run starts a log that names no file until it is saved; the other exchanges leave
@@ -339,6 +345,16 @@ const Row kRows[] = {
      {kStreamEndedEarly, text::kCableUnplugged},
      true,
      149},
+    // Nothing of the stream has arrived when the logger is pulled out.
+    {"StreamDownloadVanishesBeforeAnyData",
+     2,
+     13,
+     kThreePackages,
+     Exchange::Download,
+     Fault::Vanish,
+     {text::kDownloadLinkLost, text::kCableUnplugged},
+     false,
+     0},
     {"RealtimeVanishes",
      1,
      4,
@@ -411,6 +427,16 @@ const Row kRows[] = {
      {kStreamEndedEarly},
      true,
      149},
+    // A three-channel type-3 logger: 48 of the second segment's 100 samples arrive.
+    {"SegmentStreamCutHalfWay",
+     3,
+     37,
+     kThreePackages,
+     Exchange::Download,
+     Fault::Cut,
+     {kStreamEndedEarly},
+     true,
+     148},
     {"StreamThatNeverEnds",
      2,
      13,

@@ -303,7 +303,7 @@ TEST_F(PackageDownload, PulledCableEndsTheDownloadAndReleasesTheDialog) {
               mode == DownloadMode::Auto
                   ? "\r\nThe logger stopped sending after package 1 of 3. Nothing was saved; "
                     "the 20 samples received are shown and can be saved by hand."
-                  : kNoDownloadReply);
+                  : text::kDownloadLinkLost);
     ASSERT_EQ(host.messageTexts(), std::vector<std::string>{text::kCableUnplugged});
     clock.advance(30000);
     EXPECT_EQ(host.messages.size(), 1u) << "nothing else follows the unplugged message";

@@ -242,7 +242,9 @@ TEST(SegmentStreamDecoder, StreamCutAnywhereKeepsTheSegmentsClosedBeforeTheCut) 
   for (std::size_t cut = 0; cut <= stream.size(); ++cut) {
     SCOPED_TRACE(cut);
     auto data = dataWithChannels(1);
-    decodeSegmentStream(std::span(stream).first(cut), segmentDecoderA(1), *data);
+    const auto result = decodeSegmentStream(std::span(stream).first(cut), segmentDecoderA(1), *data);
+    // Once the first start marker is in, only the trailer at the very end closes the last segment.
+    EXPECT_EQ(result.incomplete, cut >= 20 && cut < stream.size());
     // Segment k is closed once the next marker (or the trailer) has fully arrived.
     std::uint32_t closed = 0;
     for (std::size_t k = 0; k < 4; ++k)

@@ -128,6 +128,7 @@ void finishDownload(LinkController& c) {
     return;
   }
   computeStatistics(data, c.settings());
+  link.downloadIncomplete = link.downloadTruncated || link.missingPackages > 0;
   if (link.downloadTruncated) c.host().showMessage(kDownloadTruncated, MessageIcon::Warning);
   if (link.missingPackages > 0) {
     char text[160];
@@ -148,6 +149,7 @@ void endStalledPackageDownload(LinkController& c) {
   LinkState& link = c.link();
   const std::size_t pendingBytes = packagePending(link.downloadBuffer) ? link.downloadBuffer.size() : 0;
   endDownload(c);
+  link.downloadIncomplete = true;
   if (link.receivedTotal == 0) {
     setFinalText(c, kNoDownloadReply);
     return;

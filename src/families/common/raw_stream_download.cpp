@@ -88,6 +88,7 @@ void finishRawStreamDownload(LinkController& c, StreamRecordLayout layout) {
   if (link.receivedTotal == 0 && link.downloadBuffer.empty()) {
     // The logger never answered: the download request, or the stream it announced, did not come.
     endDownload(c);
+    link.downloadIncomplete = true;
     setFinalText(c, streamRequested(link) ? kStreamNeverCame : kNoDownloadReply);
     return;
   }

@@ -126,9 +126,12 @@ class SegmentReader {
         ++at;
       }
     }
-    // A stream cut short (at the end of the download buffer) ends inside its last segment; its
-    // whole samples are kept.
-    if (open_ && !result_.capacityReached) close(stream_.size() - start_);
+    // A stream cut short (the logger stopped part way, or the download buffer filled) ends inside
+    // its last segment; its whole samples are kept.
+    if (open_ && !result_.capacityReached) {
+      result_.incomplete = true;
+      close(stream_.size() - start_);
+    }
     return result_;
   }
 

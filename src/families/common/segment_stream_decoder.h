@@ -43,12 +43,14 @@ struct SegmentStreamResult {
   int segments = 0;              // segments with samples
   int invalidTimeSegments = 0;   // of them, started at an impossible time (timed from 2010-01-01)
   bool capacityReached = false;  // samples beyond the data set's capacity were dropped
+  bool incomplete = false;       // the stream ended inside a segment (its whole samples were kept)
 };
 
 // A segment opens with 24 10 A5 A5, carries a 2-byte field, the packed start time at 6, the
 // sampling interval in seconds at 10 (signed 32-bit) and its samples from 14. It is closed by the
 // next start marker, by the data end 08 12 5A 5A (the 8 bytes before it are not samples) or by a
-// frame trailer 29 7D 7E 04 (the byte before it is the check byte). Sample j of a segment is
+// frame trailer 29 7D 7E 04 (the byte before it is the check byte). A whole stream ends with a
+// trailer, so a segment still open at its end was cut off. Sample j of a segment is
 // stamped t0 + j x interval in local time. Samples are appended after data.sampleCount.
 SegmentStreamResult decodeSegmentStream(std::span<const std::uint8_t> stream, SegmentFormat format,
                                         LogDataSet& data);

@@ -38,6 +38,7 @@ StreamDecodeSummary decodeStream(StreamDecoder decoder, std::span<const std::uin
   auto segments = [&](SegmentFormat format) {
     const SegmentStreamResult r = decodeSegmentStream(stream, format, data);
     summary.invalidTimeSegments = r.invalidTimeSegments;
+    summary.incomplete = r.incomplete;
     summary.capacityReached = r.capacityReached;
   };
   switch (decoder) {
@@ -122,9 +123,12 @@ void finishDecodedStream(LinkController& c, const StreamDecodeSummary& summary, 
   link.downloadBuffer.clear();
   for (int i = 0; i < summary.invalidTimeSegments; ++i)
     c.host().showMessage(kInvalidLogTime, MessageIcon::Warning);
+  const bool cutOff = link.downloadCut || summary.incomplete || !link.connected;
+  link.downloadIncomplete = cutOff || summary.capacityReached;
   if (data.sampleCount == 0) {
-    // A stream without a single record (an empty package included) ends as an empty logger.
-    setFinalText(c, kNoLogsFinal);
+    // A whole stream without a single record (an empty package included) is an empty logger; a
+    // stream cut off before its first record is not.
+    setFinalText(c, cutOff ? kStreamEndedBeforeLogs : kNoLogsFinal);
     return;
   }
   computeStatistics(data, c.settings());

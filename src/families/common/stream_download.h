@@ -31,6 +31,9 @@ inline constexpr const char* kStreamCut =
 inline constexpr const char* kStreamEndedEarly =
     "The logger stopped sending part way through the download. The logs received up to that point were "
     "saved, the rest were not.";
+inline constexpr const char* kStreamEndedBeforeLogs =
+    "The logger stopped sending part way through the download, before a whole log arrived. Nothing was "
+    "saved.";
 inline constexpr const char* kNoLogsFinal = "No logs.";
 inline constexpr const char* kSucceededAll = "Succeeded to download all the logs.";
 inline constexpr const char* kStreamSuccess = "Success.";
@@ -40,7 +43,7 @@ enum class StreamDecoder { PackageA, PackageB, PackageC, SegmentA, SegmentB, Seg
 struct StreamDecodeSummary {
   int invalidTimeSegments = 0;   // segments timed from 2010-01-01 instead of their own start
   bool emptyPackage = false;     // a package without records ended the decoding
-  bool incomplete = false;       // the stream ended inside a package
+  bool incomplete = false;       // the stream ended inside a package, a record or a segment
   bool capacityReached = false;  // samples beyond the data set's capacity were dropped
 };
 
@@ -65,8 +68,8 @@ bool collectStreamBlock(LinkController& link, std::size_t count);
 // Decodes the collected stream and ends the download: the invalid-time message once per such
 // segment, then statistics, save, file list and chart with `successText` as the final text, or
 // "No logs." when nothing was decoded. A stream that was cut at the buffer's end, that stopped
-// inside a package or whose logger was lost on the way, or that reached the data set's capacity,
-// is saved and ends with the text that says so.
+// inside a package or a segment or whose logger was lost on the way, or that reached the data
+// set's capacity, is saved, ends with the text that says so and marks the download incomplete.
 void finishStreamDownload(LinkController& link, StreamDecoder decoder, const char* successText);
 
 // The same end for a family that decodes its stream itself into the data set: statistics, save,
