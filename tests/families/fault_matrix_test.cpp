@@ -102,6 +102,9 @@ class FaultMatrix : public ::testing::TestWithParam<Row> {
     server.reset();  // the earlier logger is unplugged first
     server = std::make_unique<sim::LoggerServer>(sim::makeDeviceModel(device));
     server->start();
+    // The next Connect tries the port that worked last first. Once its logger is gone, another
+    // program's pseudo-terminal may have taken over its name, so the new logger's port is chosen.
+    EXPECT_TRUE(controller.choosePort(server->path()));
   }
 
   bool timersIdle() const { return !loop.isRunning(TimerId::Reply) && !loop.isRunning(TimerId::Download); }
