@@ -124,7 +124,8 @@ int BirchDevice::pauseBeforeFollowUp(std::size_t index) const {
 std::vector<std::uint8_t> BirchDevice::answerCommand(std::span<const std::uint8_t> request) {
   if (streams()) {
     const AlderOptions& a = alder();
-    const RawStreamContent content{a.autoLogs, a.recordsPerPackage, -1, StreamOptions{}.readSizes, false};
+    const RawStreamContent content{a.autoLogs, a.recordsPerPackage, -1, StreamOptions{}.readSizes,
+                                   false,      a.ackStatus};
     if (auto streamed = sender_.answer(
             request, content, [this](int index) { return streamRecord(index); }, replyMaker()))
       return *streamed;

@@ -17,7 +17,7 @@ constexpr std::size_t kSendStreamLength = 21;
 }  // namespace
 
 RawStreamContent rawStreamContent(const StreamOptions& stream, int limit) {
-  return {stream.samples, stream.perGroup, limit, stream.readSizes, stream.silentDownload};
+  return {stream.samples, stream.perGroup, limit, stream.readSizes, stream.silentDownload, 1};
 }
 
 std::vector<std::uint8_t> rawStreamBytes(const RawStreamContent& content, const RecordMaker& record,
@@ -64,7 +64,7 @@ std::optional<std::vector<std::uint8_t>> RawStreamSender::answer(std::span<const
   const std::uint8_t code = r[kCommandOffset];
   if (code == cmd::kStartDownload) {
     if (content.silentDownload) return std::vector<std::uint8_t>{};
-    const std::uint8_t status[] = {static_cast<std::uint8_t>(content.samples > 0 ? 1 : 0)};
+    const std::uint8_t status[] = {content.samples > 0 ? content.holdsStatus : std::uint8_t{0}};
     return reply(replyCodeOf(code), status);
   }
   if (code != cmd::kRequestLogData) return std::nullopt;

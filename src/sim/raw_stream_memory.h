@@ -26,11 +26,12 @@ struct StreamedSample {
 
 // What the memory holds and how the stream goes out.
 struct RawStreamContent {
-  int samples = 0;              // records stored
-  int perPackage = 100;         // records per package (1..255)
-  int limit = -1;               // the stream ends after this many bytes; -1: it is whole
-  std::vector<int> readSizes;   // the stream cut into reads of these sizes, in turn
-  bool silentDownload = false;  // the download request gets no answer
+  int samples = 0;               // records stored
+  int perPackage = 100;          // records per package (1..255)
+  int limit = -1;                // the stream ends after this many bytes; -1: it is whole
+  std::vector<int> readSizes;    // the stream cut into reads of these sizes, in turn
+  bool silentDownload = false;   // the download request gets no answer
+  std::uint8_t holdsStatus = 1;  // status of the download answer while records are stored
 };
 
 using RecordMaker = std::function<std::vector<std::uint8_t>(int index)>;
@@ -56,8 +57,8 @@ std::vector<StreamedSample> streamedSamples(int samples, const std::function<std
 // still to go out.
 class RawStreamSender {
  public:
-  // 0x59: status 1 when the logger holds records, 0 when it holds none, nothing at all when it is
-  // silent. 0x5D 0x01: the first read of the stream; the others wait for takeFollowUps(). A
+  // 0x59: status holdsStatus when the logger holds records, 0 when it holds none, nothing at all
+  // when it is silent. 0x5D 0x01: the first read of the stream; the others wait for takeFollowUps(). A
   // logger without records, or a malformed send-stream request, gets no answer (an empty reply).
   // Nullopt for every other request.
   std::optional<std::vector<std::uint8_t>> answer(std::span<const std::uint8_t> request,

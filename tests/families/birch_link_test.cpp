@@ -155,17 +155,23 @@ TEST(BirchLink, StreamingModelsSaveEveryRecordAsStored) {
   }
 }
 
-// A streaming model that holds no logs says so; one that never answers is asked three times.
+// A streaming model that holds no logs says so, one that answers with another status fails, and one
+// that never answers is asked three times.
 TEST(BirchLink, AStreamingModelWithoutLogsOrAnswerSavesNothing) {
   struct Case {
+    int logs;
+    std::uint8_t status;  // of the download answer while the logger holds logs
     bool silent;
     const char* text;
     std::size_t requests;  // download requests sent, re-sends included
   };
-  for (const Case c : {Case{false, "No logs.", 1}, Case{true, kNoDownloadReply, 3}}) {
+  const Case cases[] = {
+      {0, 1, false, "No logs.", 1}, {50, 2, false, "\r\nFailed.", 1}, {50, 1, true, kNoDownloadReply, 3}};
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     sim::AlderOptions alder;
-    alder.autoLogs = c.silent ? 50 : 0;
+    alder.autoLogs = c.logs;
+    alder.ackStatus = c.status;
     BirchStreamSession s(c.silent ? silentAtDownload(71, alder) : birchLogger(71, alder));
     ASSERT_TRUE(s.connect());
     s.link.traceEnabled = true;
