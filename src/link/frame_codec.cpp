@@ -88,4 +88,43 @@ bool checkReply(const LinkState& link) {
       std::span<const std::uint8_t>(link.rxBuffer.data(), std::min(link.rxCount, link.rxBuffer.size())));
 }
 
+namespace {
+
+bool markerAt(std::span<const std::uint8_t> bytes, std::size_t at,
+              const std::array<std::uint8_t, 4>& marker) {
+  return at + marker.size() <= bytes.size() && std::equal(marker.begin(), marker.end(), bytes.begin() + at);
+}
+
+// The check byte compared whatever the length: a long block is not taken unchecked here.
+bool checkByteMatches(std::span<const std::uint8_t> frame) {
+  return frame.size() >= kPlainFrameLength && frameCheckByte(frame) == frame[frame.size() - kCheckFromEnd];
+}
+
+}  // namespace
+
+std::vector<std::span<const std::uint8_t>> framesOfBlock(std::span<const std::uint8_t> block) {
+  const std::vector<std::span<const std::uint8_t>> whole = {block};
+  std::vector<std::span<const std::uint8_t>> frames;
+  bool everyFrameChecks = true;
+  for (std::size_t start = 0; start < block.size();) {
+    if (!markerAt(block, start, kFrameHeader)) return whole;
+    std::size_t firstEnd = 0;
+    std::size_t checkedEnd = 0;
+    for (std::size_t end = start + kPlainFrameLength; end <= block.size() && checkedEnd == 0; ++end) {
+      if (!markerAt(block, end - kFrameTrailer.size(), kFrameTrailer)) continue;
+      if (end != block.size() && !markerAt(block, end, kFrameHeader)) continue;
+      if (firstEnd == 0) firstEnd = end;
+      if (checkByteMatches(block.subspan(start, end - start))) checkedEnd = end;
+    }
+    if (firstEnd == 0) return whole;
+    if (checkedEnd == 0) everyFrameChecks = false;
+    const std::size_t end = checkedEnd != 0 ? checkedEnd : firstEnd;
+    frames.push_back(block.subspan(start, end - start));
+    start = end;
+  }
+  // A block the reply check takes as it is (a long one) is cut only where every frame checks.
+  if (frames.size() < 2 || (!everyFrameChecks && checkReply(block))) return whole;
+  return frames;
+}
+
 }  // namespace ardeno

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <ctime>
 #include <span>
+#include <vector>
 
 #include "link/link_state.h"
 
@@ -91,6 +92,14 @@ void buildRealtimeFrame(LinkState& link);
 // Accepts a block whose check byte matches, or any block longer than kUncheckedBlockLength.
 bool checkReply(std::span<const std::uint8_t> block);
 bool checkReply(const LinkState& link);  // the block in rxBuffer[0, rxCount)
+
+// A block made of whole frames back to back, cut into those frames. Frames carry no length: a
+// frame ends at a trailer that the block's end or the next frame's header follows; where trailer
+// and header bytes also stand inside a frame's data, the first end whose frame checks is taken.
+// A block that is one frame, or that holds anything but whole frames (a fragment or noise before
+// or after them), comes back whole, and so does a long block the reply check would take as it is
+// unless every frame in it checks.
+std::vector<std::span<const std::uint8_t>> framesOfBlock(std::span<const std::uint8_t> block);
 
 // Packed BCD of 0..99.
 constexpr std::uint8_t toPackedBcd(int value) {

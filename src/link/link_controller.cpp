@@ -161,18 +161,43 @@ void LinkController::onPortLost() {
   host_.showMessage(text::kCableUnplugged, MessageIcon::Error);
 }
 
+bool LinkController::downloadRuns() const {
+  return timers_.isRunning(TimerId::Download) || link_.expectedReply == replyCodeOf(cmd::kDownload);
+}
+
 void LinkController::onReceive(std::size_t count) {
   if (link_.traceEnabled)
     host_.traceFrame(std::span<const std::uint8_t>(link_.rxBuffer.data(), count), false);
+  // Replies sent back to back (a late or repeated answer and the awaited one, or two answers
+  // without a pause) arrive as one block. Outside a download, whose handlers frame their own
+  // bytes, each whole frame is handled on its own; the same frame twice is one answer sent twice.
+  if (!downloadRuns() && count <= link_.rxBuffer.size()) {
+    const std::vector<std::uint8_t> block(link_.rxBuffer.begin(),
+                                          link_.rxBuffer.begin() + static_cast<std::ptrdiff_t>(count));
+    const auto frames = framesOfBlock(block);
+    if (frames.size() > 1) {
+      std::span<const std::uint8_t> previous;
+      for (const std::span<const std::uint8_t> frame : frames) {
+        if (std::equal(frame.begin(), frame.end(), previous.begin(), previous.end())) continue;
+        previous = frame;
+        std::copy(frame.begin(), frame.end(), link_.rxBuffer.begin());
+        link_.rxCount = frame.size();
+        handleBlock(frame.size());
+      }
+      return;
+    }
+  }
+  handleBlock(count);
+}
+
+void LinkController::handleBlock(std::size_t count) {
   if (!link_.connected) {
     identify(count);
     return;
   }
   // Port errors arrive through onPortError(), so every block here is data, whatever its length.
   // A short block is ignored unless a download runs, where it may be the end of a longer reply.
-  if (count < kMinReplyBlock && !timers_.isRunning(TimerId::Download) &&
-      link_.expectedReply != replyCodeOf(cmd::kDownload))
-    return;
+  if (count < kMinReplyBlock && !downloadRuns()) return;
   // The replies to the service dialogs' requests are alike for every family that has them.
   const std::uint8_t code = link_.rxBuffer[kCommandOffset];
   if (link_.expectedReply == code && routesToServiceReply(link_.loggerType, code) &&

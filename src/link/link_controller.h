@@ -184,6 +184,10 @@ class LinkController : public TransportListener {
   bool retryAtBaud();
 
  private:
+  // A block (or one frame of it) in rxBuffer[0, count): identification or the family's handler.
+  void handleBlock(std::size_t count);
+  // A download runs; its handlers take every block as it comes.
+  bool downloadRuns() const;
   bool identify(std::size_t count);
   void onPortLost();
   void stopPendingRequest();

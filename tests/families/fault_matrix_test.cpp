@@ -449,6 +449,18 @@ const Row kRows[] = {
      {kStreamCut},
      true,
      static_cast<int>(kMaxSamples)},
+    // Each reply goes out twice without a pause, so both arrive in one block; type 2 reads its
+    // sampling interval right after its configuration.
+    {"ConfigReadAnsweredTwiceInOneBlock",
+     2,
+     13,
+     {},
+     Exchange::ReadConfig,
+     Fault::Duplicate,
+     {},
+     false,
+     -1,
+     ExchangeOutcome::Succeeded},
     {"ConfigReplyJustBeforeTheResend",
      1,
      4,

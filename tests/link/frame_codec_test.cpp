@@ -3,7 +3,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <initializer_list>
+#include <span>
 #include <vector>
 
 namespace ardeno {
@@ -135,6 +138,97 @@ TEST(FrameCodec, CheckReplyOfReceiveBufferUsesOnlyTheCountedBytes) {
   EXPECT_TRUE(checkReply(link));
   link.rxBuffer[17] ^= 0x01;
   EXPECT_FALSE(checkReply(link));
+}
+
+// A reply frame with the given code and payload, its check byte right.
+std::vector<std::uint8_t> replyFrame(std::uint8_t code, std::vector<std::uint8_t> payload) {
+  std::vector<std::uint8_t> frame = {0x01, 0x16, 0x7B, 0x28, 'S', 'N', '1', '2',
+                                     '3',  '4',  '5',  '6',  '7', '8', code};
+  frame.insert(frame.end(), payload.begin(), payload.end());
+  frame.push_back(0);
+  frame.insert(frame.end(), {0x29, 0x7D, 0x7E, 0x04});
+  frame[frame.size() - 5] = frameCheckByte(frame);
+  return frame;
+}
+
+std::vector<std::uint8_t> joined(std::initializer_list<std::vector<std::uint8_t>> parts) {
+  std::vector<std::uint8_t> out;
+  for (const auto& part : parts) out.insert(out.end(), part.begin(), part.end());
+  return out;
+}
+
+// The lengths of the frames a block is cut into.
+std::vector<std::size_t> frameLengths(std::span<const std::uint8_t> block) {
+  std::vector<std::size_t> lengths;
+  std::size_t at = 0;
+  for (const auto frame : framesOfBlock(block)) {
+    EXPECT_EQ(frame.data(), block.data() + at) << "frames lie back to back";
+    lengths.push_back(frame.size());
+    at += frame.size();
+  }
+  EXPECT_EQ(at, block.size());
+  return lengths;
+}
+
+TEST(FrameCodec, ABlockOfWholeFramesIsCutIntoThemAndAnythingElseStaysWhole) {
+  const auto ack = replyFrame(0x56, {0x01});                                  // 21 bytes
+  const auto config = replyFrame(0x54, std::vector<std::uint8_t>(80, 0x33));  // 100 bytes
+  // Trailer and header bytes inside the data: only the end whose frame checks is taken there.
+  const auto lookalike = replyFrame(0x54, {0x07, 0x29, 0x7D, 0x7E, 0x04, 0x01, 0x16, 0x7B, 0x28, 0x09});
+  auto corrupt = ack;
+  corrupt[15] = 0x02;  // the check byte no longer matches
+  std::vector<std::uint8_t> longPayload(200, 0x11);
+  const std::uint8_t inner[] = {0x29, 0x7D, 0x7E, 0x04, 0x01, 0x16, 0x7B, 0x28};
+  std::copy(std::begin(inner), std::end(inner), longPayload.begin() + 50);
+  auto longCorrupt = replyFrame(0x54, longPayload);
+  longCorrupt[longCorrupt.size() - 5] ^= 0xFF;
+  const std::vector<std::uint8_t> noise = {0x55, 0xAA, 0x29, 0x7D, 0x7E, 0x04};
+
+  struct Case {
+    const char* what;
+    std::vector<std::uint8_t> block;
+    std::vector<std::size_t> frames;
+  };
+  const Case cases[] = {
+      {"one frame", config, {100}},
+      {"the same frame twice", joined({ack, ack}), {21, 21}},
+      {"three frames", joined({config, ack, config}), {100, 21, 100}},
+      {"a frame with marker bytes in its data, then another",
+       joined({lookalike, ack}),
+       {lookalike.size(), 21}},
+      {"a frame whose check fails, then one that checks", joined({corrupt, ack}), {21, 21}},
+      {"a frame, then the start of another",
+       joined({ack, std::vector<std::uint8_t>(config.begin(), config.begin() + 30)}),
+       {51}},
+      {"the end of a frame, then a frame",
+       joined({std::vector<std::uint8_t>(config.begin() + 70, config.end()), ack}),
+       {51}},
+      {"noise, then a frame", joined({noise, ack}), {27}},
+      {"a frame, then noise", joined({ack, noise}), {27}},
+      // Taken unchecked as one reply by its length; nothing in it checks as a frame of its own.
+      {"a long block that fails its check", longCorrupt, {longCorrupt.size()}},
+      {"too short for a frame", std::vector<std::uint8_t>(ack.begin(), ack.begin() + 12), {12}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(frameLengths(c.block), c.frames);
+  }
+}
+
+TEST(FrameCodec, ABlockCutAnywhereIsCutIntoFramesOnlyWhereWholeFramesEnd) {
+  const auto first = replyFrame(0x54, std::vector<std::uint8_t>(40, 0x29));
+  const auto second = replyFrame(0x56, {0x01});
+  const auto third = replyFrame(0x68, {0x7D, 0x7E, 0x04, 0x01, 0x16});
+  const auto block = joined({first, second, third});
+  const std::size_t ends[] = {first.size(), first.size() + second.size(), block.size()};
+  for (std::size_t cut = 0; cut <= block.size(); ++cut) {
+    SCOPED_TRACE(cut);
+    const std::span<const std::uint8_t> piece = std::span(block).first(cut);
+    std::size_t whole = 0;
+    for (std::size_t end : ends) whole += end <= cut ? 1 : 0;
+    const bool atFrameEnd = std::find(std::begin(ends), std::end(ends), cut) != std::end(ends);
+    EXPECT_EQ(framesOfBlock(piece).size(), atFrameEnd && whole >= 2 ? whole : 1);
+  }
 }
 
 TEST(FrameCodec, ReplyCodeIsCommandPlusOneWrapping) {
