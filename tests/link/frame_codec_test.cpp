@@ -142,11 +142,13 @@ TEST(FrameCodec, CheckReplyOfReceiveBufferUsesOnlyTheCountedBytes) {
 
 // A reply frame with the given code and payload, its check byte right.
 std::vector<std::uint8_t> replyFrame(std::uint8_t code, std::vector<std::uint8_t> payload) {
-  std::vector<std::uint8_t> frame = {0x01, 0x16, 0x7B, 0x28, 'S', 'N', '1', '2',
-                                     '3',  '4',  '5',  '6',  '7', '8', code};
-  frame.insert(frame.end(), payload.begin(), payload.end());
-  frame.push_back(0);
-  frame.insert(frame.end(), {0x29, 0x7D, 0x7E, 0x04});
+  std::vector<std::uint8_t> frame(15 + payload.size() + 5, 0);
+  const std::uint8_t head[] = {0x01, 0x16, 0x7B, 0x28, 'S', 'N', '1', '2', '3', '4', '5', '6', '7', '8'};
+  std::copy(std::begin(head), std::end(head), frame.begin());
+  frame[14] = code;
+  std::copy(payload.begin(), payload.end(), frame.begin() + 15);
+  const std::uint8_t trailer[] = {0x29, 0x7D, 0x7E, 0x04};
+  std::copy(std::begin(trailer), std::end(trailer), frame.end() - 4);
   frame[frame.size() - 5] = frameCheckByte(frame);
   return frame;
 }
