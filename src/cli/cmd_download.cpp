@@ -42,8 +42,12 @@ int runDownload(const std::vector<std::string>& arguments) {
   // A log counts as downloaded once its file is written; the family sets the path only then.
   if (!data.currentFilePath.empty() && std::filesystem::is_regular_file(data.currentFilePath)) {
     std::printf("saved: %s\nsamples: %u\n", data.currentFilePath.c_str(), data.sampleCount);
+    // What arrived is kept, but a script must not take it for the whole log.
+    if (lost) return failLostLink("download");
     if (session.link().downloadCut)
       return fail("download: the logger sent more than the download buffer holds");
+    if (session.link().downloadIncomplete)
+      return fail("download: the saved log is incomplete, not every log of the logger arrived");
     return 0;
   }
   if (lost) return failLostLink("download");
