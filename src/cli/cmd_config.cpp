@@ -15,6 +15,7 @@
 #include "families/common/pane_model.h"
 #include "families/setup_panes.h"
 #include "logdata/log_data_set.h"
+#include "logdata/passwords.h"
 #include "logdata/text_codepage.h"
 
 namespace ardeno::cli {
@@ -53,6 +54,21 @@ bool itemShown(const PaneModel& pane, int id) {
     for (const PaneItem& i : c.items)
       if (i.id == id) return !c.hidden && !i.hidden;
   return false;
+}
+
+// Whether the management password would make a read-only item editable: the logger's pane is
+// filled again as it is once the password was typed. An item read-only by logger type stays so.
+bool passwordUnlocks(LinkSession& session, int itemId) {
+  AppSettings& settings = session.controller().settings();
+  if (managementUnlocked(settings)) return false;
+  const std::string typed = settings.managementPassword;
+  settings.managementPassword = settings.managementPasswordExpected;
+  auto unlocked = makeSetupPane(setupPaneOf(session.link().loggerType), session.controller());
+  unlocked->load(false);
+  unlocked->load(true);
+  settings.managementPassword = typed;
+  const PaneItem* item = unlocked->findItem(itemId);
+  return item != nullptr && !item->readOnly;
 }
 
 // The name item holds the name in the code page the logger's name is kept in.
@@ -155,12 +171,13 @@ int runWrite(std::vector<std::string>& args, AppSettings settings, const std::op
   const auto keys = keysOf(*pane);
   for (auto& [key, value] : edits) {
     // The command line is UTF-8; the logger keeps its texts (name, channel names, ...) as bytes of
-    // the site's code page, its name in GBK when it stores the name as UTF-16LE. The name is cut to
-    // its field here; other texts meet the pane's checks.
+    // the site's code page, its name in GBK when it stores the name as UTF-16LE. An 8-bit name is
+    // cut to its field here; a UTF-16LE name and other texts meet the pane's checks whole.
     const bool name = key == "name";
+    const bool cutName = name && !session.config().wideName;
     const TextCodePage page = name ? loggerNameCodePage(session.config()) : textCodePage();
     std::string refused;
-    auto converted = utf8ToCodePage(value, name ? kLoggerNameBytes : value.size(), refused, page);
+    auto converted = utf8ToCodePage(value, cutName ? kLoggerNameBytes : value.size(), refused, page);
     if (!converted)
       return fail("config write: the logger's code page (" + std::string(textCodePageName(page)) +
                       ") cannot hold \"" + refused + "\" of " + key,
@@ -173,7 +190,9 @@ int runWrite(std::vector<std::string>& args, AppSettings settings, const std::op
     if (item == nullptr) return fail("config write: this logger has no setting '" + key + "'", 2);
     if (!itemShown(*pane, item->id) || item->readOnly)
       return fail("config write: \"" + item->caption + "\" cannot be changed on this logger" +
-                      (item->readOnly ? " (set " + std::string(kPasswordVariable) + " to unlock it)" : ""),
+                      (item->readOnly && passwordUnlocks(session, item->id)
+                           ? " (set " + std::string(kPasswordVariable) + " to unlock it)"
+                           : ""),
                   2);
     if (!item->allowedValues.empty() && std::find(item->allowedValues.begin(), item->allowedValues.end(),
                                                   value) == item->allowedValues.end()) {

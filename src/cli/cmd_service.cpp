@@ -11,6 +11,7 @@
 #include "cli/commands.h"
 #include "cli/connected_logger.h"
 #include "cli/link_runner.h"
+#include "link/service/service_entries.h"
 #include "link/service/service_requests.h"
 #include "link/service/service_texts.h"
 #include "logdata/passwords.h"
@@ -73,8 +74,8 @@ nlohmann::ordered_json fieldsAsJson(const ServiceKind& kind, const ServiceFields
       for (int c = 0; c < f.calibrationChannels; ++c) {
         for (int p = 0; p < kCalibrationPoints; ++p) {
           const CalibrationPoint& point = f.calibration[static_cast<std::size_t>(c)][static_cast<std::size_t>(p)];
-          out[pointKey("std", c, p)] = point.standard;
-          out[pointKey("meter", c, p)] = point.meter;
+          out[pointKey("std", c, p)] = point.standard / 10.0;
+          out[pointKey("meter", c, p)] = point.meter / 10.0;
         }
       }
       break;
@@ -94,25 +95,10 @@ void printFields(const nlohmann::ordered_json& fields) {
   }
 }
 
-std::optional<long> wholeNumber(const std::string& text) {
-  char* end = nullptr;
-  const long value = std::strtol(text.c_str(), &end, 10);
-  if (text.empty() || *end != '\0') return std::nullopt;
-  return value;
-}
-
-std::optional<double> decimalNumber(const std::string& text) {
-  char* end = nullptr;
-  const double value = std::strtod(text.c_str(), &end);
-  if (text.empty() || *end != '\0') return std::nullopt;
-  return value;
-}
-
-// A typed UTF-8 text as the logger's bytes for a field of `width` bytes.
-bool setText(std::string& field, const std::string& key, const std::string& value, std::size_t width,
-             std::string& error) {
+// A typed UTF-8 text as the logger's bytes, whole: the write refuses one longer than its field.
+bool setText(std::string& field, const std::string& key, const std::string& value, std::string& error) {
   std::string refused;
-  auto bytes = utf8ToCodePage(value, width, refused);
+  auto bytes = utf8ToCodePage(value, value.size(), refused);
   if (!bytes) {
     error = "the logger's code page (" + std::string(textCodePageName(textCodePage())) + ") cannot hold \"" +
             refused + "\" of " + key;
@@ -124,7 +110,7 @@ bool setText(std::string& field, const std::string& key, const std::string& valu
 
 bool applyCalibrationEdit(ServiceFields& f, const std::string& key, const std::string& value, std::string& error) {
   if (key == "points") {
-    const auto count = wholeNumber(value);
+    const auto count = parseTypedInteger(value);
     if (value == "undefined") {
       f.calibrationPointCount = kUndefinedPointCount;
     } else if (count && *count >= kMinCalibrationPoints && *count <= kCalibrationPoints) {
@@ -138,16 +124,16 @@ bool applyCalibrationEdit(ServiceFields& f, const std::string& key, const std::s
   for (int c = 0; c < f.calibrationChannels; ++c) {
     for (int p = 0; p < kCalibrationPoints; ++p) {
       CalibrationPoint& point = f.calibration[static_cast<std::size_t>(c)][static_cast<std::size_t>(p)];
-      double* target = key == pointKey("std", c, p) ? &point.standard
-                       : key == pointKey("meter", c, p) ? &point.meter
-                                                        : nullptr;
+      std::int16_t* target = key == pointKey("std", c, p)     ? &point.standard
+                             : key == pointKey("meter", c, p) ? &point.meter
+                                                              : nullptr;
       if (target == nullptr) continue;
-      const auto number = decimalNumber(value);
-      if (!number || !calibrationTenths(*number)) {
-        error = key + " must be a number from -3276.8 to 3276.7";
+      const TypedValue tenths = readCalibrationValue(value, key);
+      if (!tenths.units) {
+        error = tenths.error;
         return false;
       }
-      *target = *number;
+      *target = static_cast<std::int16_t>(*tenths.units);
       return true;
     }
   }
@@ -160,25 +146,25 @@ bool applyEdit(const ServiceKind& kind, ServiceFields& f, const std::string& key
   switch (kind.write) {
     case ServiceRequest::GsmWrite:
       for (std::size_t i = 0; i < f.gsmNumbers.size(); ++i)
-        if (key == "number" + std::to_string(i + 1)) return setText(f.gsmNumbers[i], key, value, kGsmNumberWidth, error);
+        if (key == "number" + std::to_string(i + 1)) return setText(f.gsmNumbers[i], key, value, error);
       if (key == "interval") {
-        const auto seconds = wholeNumber(value);
-        if (!seconds) {
-          error = "interval must be a whole number of seconds";
+        const TypedValue seconds = readGsmAlarmInterval(value, key);
+        if (!seconds.units) {
+          error = seconds.error;
           return false;
         }
-        f.gsmAlarmInterval = gsmIntervalToSend(*seconds);
+        f.gsmAlarmInterval = static_cast<std::uint16_t>(*seconds.units);
         return true;
       }
       break;
     case ServiceRequest::GprsWrite:
-      if (key == "ip") return setText(f.gprsRemoteIp, key, value, 32, error);
-      if (key == "port") return setText(f.gprsRemotePort, key, value, 4, error);
-      if (key == "apn") return setText(f.gprsApn, key, value, 32, error);
+      if (key == "ip") return setText(f.gprsRemoteIp, key, value, error);
+      if (key == "port") return setText(f.gprsRemotePort, key, value, error);
+      if (key == "apn") return setText(f.gprsApn, key, value, error);
       break;
     case ServiceRequest::GprsPrintWrite:
-      if (key == "text1") return setText(f.gprsPrintTexts[0], key, value, kGprsPrintTextWidth, error);
-      if (key == "text2") return setText(f.gprsPrintTexts[1], key, value, kGprsPrintTextWidth, error);
+      if (key == "text1") return setText(f.gprsPrintTexts[0], key, value, error);
+      if (key == "text2") return setText(f.gprsPrintTexts[1], key, value, error);
       break;
     default:
       return applyCalibrationEdit(f, key, value, error);
@@ -194,9 +180,11 @@ bool unlock(LinkSession& session, bool& unlocked, PasswordKind kind) {
     return std::nullopt;
   });
   if (result == GateResult::Open) return true;
-  std::fprintf(stderr, "%s\n", result == GateResult::Refused
-                                   ? text::kInvalidManagementPassword
-                                   : (std::string("set ") + variable + " to the password").c_str());
+  const char* invalid =
+      kind == PasswordKind::Management ? text::kInvalidManagementPassword : text::kInvalidServicePassword;
+  std::fprintf(stderr, "%s\n",
+               result == GateResult::Refused ? invalid
+                                             : (std::string("set ") + variable + " to the password").c_str());
   return false;
 }
 
@@ -205,7 +193,7 @@ bool unlock(LinkSession& session, bool& unlocked, PasswordKind kind) {
 bool exchange(LinkSession& session, const char* command, ServiceRequest request) {
   std::string refused;
   if (!sendServiceRequest(session.controller(), request, &refused)) {
-    if (!refused.empty()) fail(std::string(command) + ": " + refused + " does not fit the logger's 16 bits");
+    if (!refused.empty()) fail(std::string(command) + ": " + refused);
     return false;
   }
   const bool timed = request != ServiceRequest::CalibrationRead && request != ServiceRequest::CalibrationWrite;
@@ -271,6 +259,8 @@ int runService(const std::vector<std::string>& arguments) {
     for (const std::string& number : fields.gsmNumbers) fields.gsmNumberCount += number.empty() ? 0 : 1;
     if (fields.gsmNumberCount == 0) return fail(command + ": " + text::kNoPhoneNumber, 2);
   }
+  if (const auto oversized = oversizedServiceText(kind->write, fields))
+    return fail(command + ": " + *oversized, 2);
   if (calibration && !unlock(session, fields.calibrationWriteUnlocked, PasswordKind::Service)) return 1;
   if (!exchange(session, command.c_str(), kind->write)) return 1;
   session.controller().disconnect();

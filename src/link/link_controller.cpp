@@ -305,8 +305,9 @@ void LinkController::applyIdentity(std::span<const std::uint8_t> reply) {
 
 // ---- Timers ------------------------------------------------------------------------------------
 
-void LinkController::armReplyTimeout(int periodMs, int resendCount) {
+void LinkController::armReplyTimeout(int periodMs, int resendCount, const char* unanswered) {
   link_.resendCount = resendCount;
+  unansweredText_ = unanswered;
   timers_.start(TimerId::Reply, periodMs);
 }
 
@@ -358,7 +359,8 @@ void LinkController::searchNextPort() {
   // A request of a connected logger that went unanswered ends here too; the open port stays the
   // logger's, so the search does not move to another device.
   if (link_.connected) {
-    host_.showMessage(text::kLoggerNotFound, MessageIcon::Error);
+    host_.showMessage(unansweredText_ != nullptr ? unansweredText_ : text::kLoggerNotFound,
+                      MessageIcon::Error);
     return;
   }
   if (tryingStoredPort_) {

@@ -134,7 +134,9 @@ class LinkController : public TransportListener {
   void readConfiguration();
 
   // ---- Timers ----------------------------------------------------------------------------------
-  void armReplyTimeout(int periodMs, int resendCount);
+  // `unanswered` is what a connected logger that answers none of the sends is told with; without
+  // it, the link's "not search the logger" message.
+  void armReplyTimeout(int periodMs, int resendCount, const char* unanswered = nullptr);
   void armDownloadWatchdog(int resendCount, int periodMs = kDownloadWatchdogMs);
   void onTimer(TimerId id);
   // Ends the running download at once, as timer 1 does when the logger has fallen silent.
@@ -222,6 +224,7 @@ class LinkController : public TransportListener {
   PortLister portLister_;
   bool tryingStoredPort_ = false;
   int watchdogPeriodMs_ = kDownloadWatchdogMs;
+  const char* unansweredText_ = nullptr;
 };
 
 }  // namespace ardeno

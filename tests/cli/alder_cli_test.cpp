@@ -67,7 +67,9 @@ TEST(AlderCli, ConfigWriteRefusesWhatThePaneWouldRefuse) {
       << order.out;
   const CliRun locked = runCli(home.folder(), {"config", "write", "--port", sim.path(), "offset2=1.5"});
   EXPECT_EQ(locked.status, 2);
-  EXPECT_NE(locked.err.find("\"CH2\" cannot be changed"), std::string::npos) << locked.err;
+  EXPECT_NE(locked.err.find("\"CH2\" cannot be changed on this logger (set ARDENO_MANAGEMENT_PASSWORD to unlock it)"),
+            std::string::npos)
+      << locked.err;
   const CliRun hidden = runCli(home.folder(), {"config", "write", "--port", sim.path(), "high4=1"});
   EXPECT_EQ(hidden.status, 2);  // a three-channel logger has no CH4 limits
   const CliRun unknown = runCli(home.folder(), {"config", "write", "--port", sim.path(), "colour=red"});

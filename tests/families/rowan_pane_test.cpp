@@ -44,8 +44,16 @@ TEST(RowanPane, TheYewPaneWithFourOffsetsAndSyncTime) {
     EXPECT_EQ(f.pane.findItem(id), nullptr) << id;
   EXPECT_EQ(f.pane.value(kOffset[3]), "0.7");
   std::vector<int> buttons;
-  for (const PaneButton& b : f.pane.buttons()) buttons.push_back(b.id);
+  std::vector<std::string> toolTips;
+  for (const PaneButton& b : f.pane.buttons()) {
+    buttons.push_back(b.id);
+    toolTips.push_back(b.toolTip);
+  }
   EXPECT_EQ(buttons, (std::vector<int>{kButtonRead, kButtonWrite, kButtonSyncTime}));
+  // The tool tips of the other setup panes: the Write sets the clock too, as theirs does.
+  EXPECT_EQ(toolTips, (std::vector<std::string>{"Get setup information from logger.",
+                                                "Synchronize setup information and PC time to logger.",
+                                                "Synchronize PC time to logger."}));
   for (int id : buttons) f.pane.pressButton(id);
   EXPECT_EQ(f.pressed, buttons);
   // The buttons talk to the logger: none while realtime runs.

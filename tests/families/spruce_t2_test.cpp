@@ -181,6 +181,28 @@ TEST(SpruceT2Pane, ValidationStopsAtTheFirstFailingRule) {
   }
 }
 
+// A channel name fills its 16-byte field at most: exactly the width is taken whole, one byte more
+// is refused, whichever channel it names.
+TEST(SpruceT2Pane, AChannelNameMayFillItsFieldButNotOneByteMore) {
+  struct Case {
+    int channel;
+    std::size_t length;
+    bool accepted;
+  };
+  const Case cases[] = {{0, 16, true}, {1, 16, true}, {0, 17, false}, {1, 17, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.channel + 1) + "/" + std::to_string(c.length));
+    PaneFixture f;
+    f.pane.valueChanged(spruce_t2_item::kChannelName[c.channel], std::string(c.length, 'N'));
+    const std::string expected =
+        c.accepted
+            ? ""
+            : "Configuration is invalid.channel-" + std::to_string(c.channel + 1) +
+                  ". Invalid configuration.The channel name  is invalid, and it must be in [1,16] Byte";
+    EXPECT_EQ(f.pane.validate().value_or(""), expected);
+  }
+}
+
 TEST(SpruceT2Pane, SerialEditRenamesTheLoggerOnlyWithTenCharacters) {
   PaneFixture f;
   EXPECT_TRUE(f.pane.findItem(spruce_t2_item::kSerial)->readOnly);

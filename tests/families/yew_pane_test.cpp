@@ -96,8 +96,9 @@ TEST(YewPane, LimitsAndOffsetsShownByChannelCountAndModel) {
       {8, 3, {true, true, false}, {false, false, false, false, false, false, false, false}},
       {69, 4, {true, true, true}, {true, true, true, true, false, false, false, false}},
       {97, 8, {true, false, false}, {true, true, true, true, true, true, true, true}},
-      {96, 4, {true, false, false}, {true, true, false, false, true, true, true, true}},
-      {1, 3, {true, false, false}, {true, true, false, false, true, true, true, true}},
+      // The write of these loggers carries the offsets of CH1 and CH2 only: CH5..CH8 are no settings.
+      {96, 4, {true, false, false}, {true, true, false, false, false, false, false, false}},
+      {1, 3, {true, false, false}, {true, true, false, false, false, false, false, false}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.model);
@@ -175,6 +176,50 @@ TEST(YewPane, TheExtraSettingOfModel76) {
   EXPECT_EQ(f.pane.value(kExtraSetting), "-7");
   f.pane.valueChanged(kExtraSetting, "12");
   EXPECT_EQ(f.config.extraSetting, 12);
+}
+
+// The write is checked on the entries as typed, before they meet the logger's fields.
+TEST(YewPane, ValidationTakesTheEntriesAsTyped) {
+  struct Case {
+    int item;
+    std::string typed;
+    bool wideName;
+    const char* refusal;  // nullptr: accepted
+  };
+  const char* const kSamplingRefused = "1. Sampling interval is invalid, and it must be between 1 and 240.";
+  const char* const kNameRefused = "1. Name is too long, and it must be at most 12 characters.";
+  const std::string twelveGbk = "\xC0\xE4\xBF\xE2\xD2\xBB\xBA\xC5" + std::string(8, 'x');  // "冷库一号" + 8
+  const Case cases[] = {
+      {yew_item::kSampling, "300", false, kSamplingRefused},     {yew_item::kSampling, "256", false, kSamplingRefused},
+      {yew_item::kSampling, "abc", false, kSamplingRefused},     {yew_item::kSampling, "", false, kSamplingRefused},
+      {yew_item::kSampling, "2,5", false, kSamplingRefused},     {yew_item::kSampling, "240", false, nullptr},
+      {yew_item::kSampling, "1", false, nullptr},         {yew_item::kName, twelveGbk, true, nullptr},
+      {yew_item::kName, twelveGbk + "y", true, kNameRefused},    {yew_item::kName, "Thirteen char", true, kNameRefused},
+      {yew_item::kName, "Thirteen char", false, nullptr},  // 13 of the 24 bytes of an 8-bit name
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    YewPaneFixture f(1, 2);
+    f.config.wideName = c.wideName;
+    f.pane.valueChanged(yew_item::kLogging, "300");
+    f.pane.valueChanged(c.item, c.typed);
+    const auto refusal = f.pane.validate();
+    if (c.refusal == nullptr) {
+      EXPECT_EQ(refusal, std::nullopt);
+    } else {
+      EXPECT_EQ(refusal.value_or(""), std::string("Configuration is invalid.\r\n") + c.refusal);
+    }
+  }
+}
+
+// The Write of this pane sets the logger's clock too: its tool tips are those of the other setup
+// panes whose Write does.
+TEST(YewPane, ToolTipsAreThoseOfTheOtherSetupPanes) {
+  YewPaneFixture f(1, 2);
+  const auto buttons = f.pane.buttons();
+  ASSERT_EQ(buttons.size(), 2u);
+  EXPECT_EQ(buttons[0].toolTip, "Get setup information from logger.");
+  EXPECT_EQ(buttons[1].toolTip, "Synchronize setup information and PC time to logger.");
 }
 
 TEST(YewPane, ButtonsWorkOnlyWhileConnectedAndNotSampling) {

@@ -311,33 +311,48 @@ TEST(YewRecords, WideNamesBetweenUtf16AndGbk) {
   EXPECT_EQ(yew::wideNameToGbk(Bytes{'O', 0, 0x3D, 0xD8, 0x00, 0xDE, 'K', 0}), "O?K");
 }
 
-TEST(YewRecords, TheFourRulesOfAWriteNumberTheirFailures) {
+TEST(YewRecords, TheRulesOfAWriteNumberTheirFailures) {
   struct Case {
-    int sampling;
-    std::uint32_t logging;
-    std::int32_t delay;
+    long long sampling;
+    long long logging;
+    long long delay;
+    std::size_t wideNameUnits;
     const char* message;  // empty: accepted
   };
   const Case cases[] = {
-      {0, 1, 50000,
+      {0, 1, 50000, 0,
        "Configuration is invalid.\r\n1. Sampling interval is invalid, and it must be between 1 and 240."
        "\r\n2. Log interval must be between 2 and 86400.\r\n3. Delay time must be between 0 and 43200."},
-      {100, 1, 0,
+      {100, 1, 0, 0,
        "Configuration is invalid.\r\n1. Log interval must be more than Sampling interval."
        "\r\n2. Log interval must be between 2 and 86400."},
-      {10, 10, 0, "Configuration is invalid.\r\n1. Log interval must be more than Sampling interval."},
-      {300, 60, 0, ""},  // stored as 44 (8 bits), which passes
-      {1, 2, 43200, ""},
-      {240, 86400, -1, "Configuration is invalid.\r\n1. Delay time must be between 0 and 43200."},
+      {10, 10, 0, 0, "Configuration is invalid.\r\n1. Log interval must be more than Sampling interval."},
+      // Typed values are checked before they meet the logger's 8-bit field (300 would go out as 44).
+      {300, 600, 0, 0,
+       "Configuration is invalid.\r\n1. Sampling interval is invalid, and it must be between 1 and 240."},
+      {256, 600, 0, 0,
+       "Configuration is invalid.\r\n1. Sampling interval is invalid, and it must be between 1 and 240."},
+      {1, 2, 43200, 0, ""},
+      {240, 86400, -1, 0, "Configuration is invalid.\r\n1. Delay time must be between 0 and 43200."},
+      {10, 60, 0, 12, ""},
+      {10, 60, 0, 13,
+       "Configuration is invalid.\r\n1. Name is too long, and it must be at most 12 characters."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.sampling);
-    LoggerConfig config;
-    config.samplingInterval = static_cast<std::uint8_t>(c.sampling);
-    config.loggingInterval = c.logging;
-    config.delayTime = c.delay;
-    EXPECT_EQ(yew::validateWrite(config).value_or(""), c.message);
+    EXPECT_EQ(yew::validateWrite({c.sampling, c.logging, c.delay, c.wideNameUnits}).value_or(""), c.message);
   }
+  LoggerConfig read;
+  read.samplingInterval = 240;
+  read.loggingInterval = 86400;
+  EXPECT_EQ(yew::validateWrite(yew::entriesOf(read)), std::nullopt);
+}
+
+TEST(YewRecords, AWideNameNeedsOneUnitPerCharacter) {
+  EXPECT_EQ(yew::wideNameUnits(""), 0u);
+  EXPECT_EQ(yew::wideNameUnits("Cold room"), 9u);
+  EXPECT_EQ(yew::wideNameUnits("\xC0\xE4\xBF\xE2"), 2u);  // "冷库" in GBK
+  EXPECT_EQ(yew::wideNameUnits("A\xC0\xE4" + std::string(11, 'b')), 13u);
 }
 
 TEST(YewRecords, RealtimeRepliesByLength) {

@@ -1,8 +1,10 @@
 #include <gmock/gmock.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "link/service/service_entries.h"
 #include "link/service/service_replies.h"
 #include "link/service/service_requests.h"
 #include "link/service/service_texts.h"
@@ -50,20 +52,22 @@ class ServiceExchange : public LinkFixture {
 
 TEST_F(ServiceExchange, GsmWriteCarriesIntervalCountAndNumbersZeroPadded) {
   struct Case {
-    long typedInterval;
+    const char* typedInterval;
     std::array<std::string, 3> numbers;
     Bytes interval;
     std::uint8_t count;
   };
   const Case cases[] = {
-      {30, {"", "+15550100", ""}, {0x3C, 0x00}, 1},   // below the minimum: sent as 60
-      {600, {"0123", "4567", "89"}, {0x58, 0x02}, 3},  // 600 little-endian
-      {70000, {"1", "", ""}, {0xFF, 0xFF}, 1},         // more than 16 bits: the largest interval
+      {"30", {"", "+15550100", ""}, {0x3C, 0x00}, 1},                                 // below the minimum: 60
+      {"600", {"0123", "4567", "89"}, {0x58, 0x02}, 3},                               // 600 little-endian
+      {"65535", {"+861390000000000000", std::string(20, '9'), ""}, {0xFF, 0xFF}, 2},  // both fields full
   };
   for (const Case& c : cases) {
     fields().gsmNumbers = c.numbers;
     fields().gsmNumberCount = c.count;
-    fields().gsmAlarmInterval = gsmIntervalToSend(c.typedInterval);
+    const TypedValue interval = readGsmAlarmInterval(c.typedInterval, "Alarm interval");
+    ASSERT_TRUE(interval.units) << interval.error;
+    fields().gsmAlarmInterval = static_cast<std::uint16_t>(*interval.units);
     ASSERT_TRUE(sendServiceRequest(controller, ServiceRequest::GsmWrite));
     const Bytes expected = request(0x80, concat({{0x01}, c.interval, {c.count}, text(c.numbers[0], 20),
                                                  text(c.numbers[1], 20), text(c.numbers[2], 20)}));
@@ -74,24 +78,137 @@ TEST_F(ServiceExchange, GsmWriteCarriesIntervalCountAndNumbersZeroPadded) {
   }
 }
 
+TEST_F(ServiceExchange, TypedNumbersThatDoNotFitAreRefusedWithTheFieldAndItsLimits) {
+  struct Case {
+    const char* typed;
+    std::optional<std::int64_t> units;  // nullopt: refused
+  };
+  const Case calibration[] = {
+      {"-12.36", -124}, {"2.3", 23},      {"1.25", 13}, {"-0.05", -1}, {"3276.7", 32767}, {"-3276.8", -32768},
+      {"3276.8", {}},   {"-3276.85", {}}, {"abc", {}},  {"1,5", {}},   {"", {}},          {"0x10", {}},
+      {"1e3", {}},      {" 5", {}},
+  };
+  for (const Case& c : calibration) {
+    const TypedValue value = readCalibrationValue(c.typed, "std1.1");
+    EXPECT_EQ(value.units, c.units) << c.typed;
+    if (!c.units) {
+      EXPECT_EQ(value.error, "std1.1 must be a number from -3276.8 to 3276.7.") << c.typed;
+    }
+  }
+  const Case intervals[] = {
+      {"0", 60},     {"59", 60}, {"60", 60},  {"65535", 65535}, {"65536", {}}, {"-1", {}},
+      {"70000", {}}, {"", {}},   {"abc", {}}, {"1.5", {}},      {"0x10", {}},
+  };
+  for (const Case& c : intervals) {
+    const TypedValue value = readGsmAlarmInterval(c.typed, "Alarm interval");
+    EXPECT_EQ(value.units, c.units) << c.typed;
+    if (!c.units) {
+      EXPECT_EQ(value.error, "Alarm interval must be a number from 0 to 65535.") << c.typed;
+    }
+  }
+}
+
+// Every text of a write fits its field or the write is refused whole with the field's name and
+// width, and nothing is sent; a text that fills its field exactly is sent whole.
+TEST_F(ServiceExchange, TextsLongerThanTheirFieldsAreRefusedAndNothingIsSent) {
+  using Field = std::string& (*)(ServiceFields&);
+  struct Case {
+    ServiceRequest request;
+    bool longForm;
+    Field field;
+    std::size_t width;
+    const char* name;
+  };
+  const Case cases[] = {
+      {ServiceRequest::GsmWrite, false, [](ServiceFields& f) -> std::string& { return f.gsmNumbers[0]; }, 20,
+       "Phone number 1"},
+      {ServiceRequest::GsmWrite, false, [](ServiceFields& f) -> std::string& { return f.gsmNumbers[2]; }, 20,
+       "Phone number 3"},
+      {ServiceRequest::GprsWrite, false, [](ServiceFields& f) -> std::string& { return f.gprsRemoteIp; }, 15,
+       "Remote IP"},
+      {ServiceRequest::GprsWrite, true, [](ServiceFields& f) -> std::string& { return f.gprsRemoteIp; }, 32,
+       "Remote IP"},
+      {ServiceRequest::GprsWrite, false, [](ServiceFields& f) -> std::string& { return f.gprsRemotePort; }, 4,
+       "Remote port"},
+      {ServiceRequest::GprsWrite, false, [](ServiceFields& f) -> std::string& { return f.gprsApn; }, 32, "APN"},
+      {ServiceRequest::GprsWrite, true, [](ServiceFields& f) -> std::string& { return f.gprsApn; }, 28, "APN"},
+      {ServiceRequest::GprsPrintWrite, false,
+       [](ServiceFields& f) -> std::string& { return f.gprsPrintTexts[1]; }, 32, "Print text 2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + (c.longForm ? " (long form)" : ""));
+    fields() = ServiceFields{};
+    fields().gsmNumbers[1] = "+15550100";
+    fields().gsmNumberCount = 1;
+    fields().gprsLongForm = c.longForm;
+    c.field(fields()) = std::string(c.width + 1, '6');
+    transport.written.clear();
+    link.outcome = ExchangeOutcome::Succeeded;
+    std::string refused;
+    EXPECT_FALSE(sendServiceRequest(controller, c.request, &refused));
+    EXPECT_EQ(refused, std::string(c.name) + " holds at most " + std::to_string(c.width) +
+                           " bytes; the text typed has " + std::to_string(c.width + 1) + ".");
+    EXPECT_TRUE(transport.written.empty());
+    EXPECT_EQ(link.outcome, ExchangeOutcome::Succeeded);  // no exchange was started
+
+    c.field(fields()) = std::string(c.width, '6');
+    refused.clear();
+    EXPECT_TRUE(sendServiceRequest(controller, c.request, &refused)) << refused;
+    EXPECT_EQ(transport.written.size(), 1u);
+  }
+}
+
 TEST_F(ServiceExchange, GprsWriteFollowsTheFormOfTheLastAddressReply) {
-  const std::string apn40 = "internet.provider.example.com/apn/longer";
-  ASSERT_EQ(apn40.size(), 40u);
+  const std::string apn28 = "internet.provider.example.co";
+  ASSERT_EQ(apn28.size(), 28u);
   fields().gprsRemoteIp = "203.0.113.17";
   fields().gprsRemotePort = "5000";
-  fields().gprsApn = apn40;
+  fields().gprsApn = apn28;
 
   fields().gprsLongForm = false;
   ASSERT_TRUE(sendServiceRequest(controller, ServiceRequest::GprsWrite));
-  EXPECT_EQ(lastWritten(), request(0x8C, concat({{0x01}, text("203.0.113.17", 15), text("5000", 4),
-                                                 text(apn40.substr(0, 32), 32)})));
+  EXPECT_EQ(lastWritten(),
+            request(0x8C, concat({{0x01}, text("203.0.113.17", 15), text("5000", 4), text(apn28, 32)})));
   EXPECT_EQ(lastWritten().size(), 72u);
 
   fields().gprsLongForm = true;
   ASSERT_TRUE(sendServiceRequest(controller, ServiceRequest::GprsWrite));
-  EXPECT_EQ(lastWritten(), request(0x8C, concat({{0x01}, text("203.0.113.17", 32), text("5000", 4),
-                                                 text(apn40.substr(0, 28), 28)})));
+  EXPECT_EQ(lastWritten(),
+            request(0x8C, concat({{0x01}, text("203.0.113.17", 32), text("5000", 4), text(apn28, 28)})));
   EXPECT_EQ(lastWritten().size(), 85u);
+}
+
+// A logger that stays connected but answers none of the sends of a service request is said not to
+// have answered it, not to have vanished.
+TEST_F(ServiceExchange, AnUnansweredServiceRequestSaysTheLoggerDidNotAnswer) {
+  struct Case {
+    ServiceRequest request;
+    const char* shown;
+  };
+  fields().gsmNumbers[0] = "+15550100";
+  fields().gsmNumberCount = 1;
+  const Case cases[] = {
+      {ServiceRequest::GsmWrite, text::kServiceWriteUnanswered},
+      {ServiceRequest::GprsWrite, text::kServiceWriteUnanswered},
+      {ServiceRequest::GprsPrintWrite, text::kServiceWriteUnanswered},
+      {ServiceRequest::GsmRead, text::kServiceReadUnanswered},
+  };
+  for (const Case& c : cases) {
+    host.messages.clear();
+    transport.written.clear();
+    ASSERT_TRUE(sendServiceRequest(controller, c.request));
+    clock.advance(3 * 1300 + 10);
+    EXPECT_EQ(transport.written.size(), 3u);  // sent, then re-sent twice
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].text, c.shown);
+    EXPECT_TRUE(link.connected);
+  }
+  // The next request of another kind that goes unanswered keeps the link's own words.
+  host.messages.clear();
+  controller.readConfiguration();
+  clock.advance(20000);
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_NE(host.messages[0].text, text::kServiceReadUnanswered);
 }
 
 TEST_F(ServiceExchange, ReadRequestsAndPrintWriteHaveTheirLengthsAndReplies) {
@@ -101,7 +218,7 @@ TEST_F(ServiceExchange, ReadRequestsAndPrintWriteHaveTheirLengthsAndReplies) {
     std::uint8_t expectedReply;
     bool timed;
   };
-  fields().gprsPrintTexts = {"Cold room 3", std::string(40, 'x')};
+  fields().gprsPrintTexts = {"Cold room 3", std::string(32, 'x')};
   const Case cases[] = {
       {ServiceRequest::GsmRead, request(0x8A, {0x01}), 0x8B, true},
       {ServiceRequest::GprsRead, request(0x8E, {}), 0x8F, true},
@@ -122,34 +239,23 @@ TEST_F(ServiceExchange, ReadRequestsAndPrintWriteHaveTheirLengthsAndReplies) {
 TEST_F(ServiceExchange, CalibrationWriteSendsTenthsOfTheChannelsCounted) {
   fields().calibrationChannels = 2;
   fields().calibrationPointCount = 3;
-  fields().calibration[0][0] = {-12.36, 2.3};
-  fields().calibration[1][4] = {100.05, -0.05};
-  fields().calibration[2][0] = {55.5, 55.5};  // channel 3 is not counted: not sent
+  fields().calibration[0][0] = {-123, 23};
+  fields().calibration[1][4] = {1000, -32768};
+  fields().calibration[2][0] = {555, 555};  // channel 3 is not counted: not sent
   ASSERT_TRUE(sendServiceRequest(controller, ServiceRequest::CalibrationWrite));
   const Bytes written = lastWritten();
   ASSERT_EQ(written.size(), 63u);
   Bytes points(40, 0);
-  points[0] = 0x85, points[1] = 0xFF;  // -123
-  points[2] = 23, points[3] = 0;       // 2.3 keeps its tenth
+  points[0] = 0x85, points[1] = 0xFF;    // -123
+  points[2] = 23, points[3] = 0;         // 23
   points[36] = 0xE8, points[37] = 0x03;  // 1000
-  points[38] = 0, points[39] = 0;        // -0.5 tenths cut towards zero
+  points[38] = 0x00, points[39] = 0x80;  // -32768
   EXPECT_EQ(written, request(0x12, concat({{0x01, 2, 3}, points})));
   EXPECT_FALSE(clock.isRunning(TimerId::Reply));
 
   fields().calibrationChannels = 4;
   ASSERT_TRUE(sendServiceRequest(controller, ServiceRequest::CalibrationWrite));
   EXPECT_EQ(lastWritten().size(), 103u);
-}
-
-TEST_F(ServiceExchange, CalibrationValueBeyondSixteenBitsIsRefusedAndNothingSent) {
-  fields().calibrationChannels = 1;
-  fields().calibrationPointCount = 2;
-  fields().calibration[0][1].meter = 3276.8;
-  std::string refused;
-  EXPECT_FALSE(sendServiceRequest(controller, ServiceRequest::CalibrationWrite, &refused));
-  EXPECT_EQ(refused, "3276.8");
-  EXPECT_TRUE(transport.written.empty());
-  EXPECT_EQ(calibrationTenths(-3276.8), std::optional<std::int16_t>(-32768));
 }
 
 TEST_F(ServiceExchange, NothingIsSentWithoutALogger) {
@@ -256,8 +362,8 @@ TEST_F(ServiceExchange, CalibrationRepliesReachTheOpenDialogThroughTheLink) {
   EXPECT_EQ(host.serviceDeliveries, std::vector<ServiceDialog>{ServiceDialog::Calibration});
   EXPECT_EQ(fields().calibrationChannels, 2);
   EXPECT_EQ(fields().calibrationPointCount, kUndefinedPointCount);  // 9 points: undefined
-  EXPECT_DOUBLE_EQ(fields().calibration[0][0].standard, -12.3);
-  EXPECT_DOUBLE_EQ(fields().calibration[1][1].meter, 100.0);
+  EXPECT_EQ(fields().calibration[0][0].standard, -123);
+  EXPECT_EQ(fields().calibration[1][1].meter, 1000);
 
   fields().calibrationChannels = 1;
   ASSERT_TRUE(sendServiceRequest(controller, ServiceRequest::CalibrationWrite));

@@ -122,12 +122,14 @@ TEST_F(ServiceDialogsTest, GprsAndPrintDialogsWriteWhatTheyReadBack) {
     ASSERT_TRUE(test::waitUntil([&] { return dialog->ipEdit()->text() == "203.0.113.10"; }));
     EXPECT_EQ(dialog->apnEdit()->text(), "iot.example");
     dialog->ipEdit()->setText("198.51.100.7");
-    dialog->apnEdit()->setText("a-forty-character-access-point-name-here");
+    const QString apn32 = "a-thirty-two-character-apn-name.";
+    ASSERT_EQ(apn32.size(), 32);
+    dialog->apnEdit()->setText(apn32);  // the short form's field, filled
     EXPECT_EQ(messageAfter([&] { click(dialog, "write1071"); }), text::kGprsSetSucceeded);
     dialog->ipEdit()->clear();
     click(dialog, "read1070");
     ASSERT_TRUE(test::waitUntil([&] { return dialog->ipEdit()->text() == "198.51.100.7"; }));
-    EXPECT_EQ(dialog->apnEdit()->text(), "a-forty-character-access-point-n");  // the short form keeps 32
+    EXPECT_EQ(dialog->apnEdit()->text(), apn32);
   });
   withDialog<CGprsPrintDlg>(cmd::kGprsPrint, [&](CGprsPrintDlg* dialog) {
     click(dialog, "read1000");
@@ -137,6 +139,56 @@ TEST_F(ServiceDialogsTest, GprsAndPrintDialogsWriteWhatTheyReadBack) {
     dialog->textEdit(0)->clear();
     click(dialog, "read1000");
     ASSERT_TRUE(test::waitUntil([&] { return dialog->textEdit(0)->text() == "Freezer 2"; }));
+  });
+}
+
+// An entry that does not fit its field is refused with the field's name and limit, and the logger
+// keeps what it had: a read afterwards shows the values from before.
+TEST_F(ServiceDialogsTest, GsmAndGprsEntriesThatDoNotFitAreRefusedAndNothingIsWritten) {
+  start(7, 1);
+  withDialog<CGsmDlg>(cmd::kGsmSetup, [&](CGsmDlg* dialog) {
+    click(dialog, "read1068");
+    ASSERT_TRUE(test::waitUntil([&] { return dialog->intervalEdit()->text() == "300"; }));
+    for (const char* typed : {"65536", "", "5 min", "0x10"}) {
+      SCOPED_TRACE(typed);
+      dialog->phoneEdit(1)->setText("+15550199");
+      dialog->intervalEdit()->setText(typed);
+      EXPECT_EQ(messageAfter([&] { click(dialog, "sync1069"); }),
+                "Alarm interval must be a number from 0 to 65535.");
+    }
+    dialog->phoneEdit(1)->clear();
+    click(dialog, "read1068");
+    ASSERT_TRUE(test::waitUntil([&] { return dialog->intervalEdit()->text() == "300"; }));
+    EXPECT_EQ(dialog->phoneEdit(1)->text(), "");
+  });
+  withDialog<CGprsDlg>(cmd::kGprsSetup, [&](CGprsDlg* dialog) {
+    click(dialog, "read1070");
+    ASSERT_TRUE(test::waitUntil([&] { return dialog->ipEdit()->text() == "203.0.113.10"; }));
+    struct Case {
+      QLineEdit* edit;
+      QString typed;
+      QString refusal;
+    };
+    const Case cases[] = {
+        {dialog->portEdit(), "65535", "Remote port holds at most 4 bytes; the text typed has 5."},
+        {dialog->apnEdit(), QString(41, 'a'), "APN holds at most 32 bytes; the text typed has 41."},
+        {dialog->ipEdit(), "203.0.113.100.12", "Remote IP holds at most 15 bytes; the text typed has 16."},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.typed.toStdString());
+      const QString before = c.edit->text();
+      c.edit->setText(c.typed);
+      EXPECT_EQ(messageAfter([&] { click(dialog, "write1071"); }), c.refusal);
+      c.edit->setText(before);
+    }
+    const QString ip15 = "203.0.113.100.1";  // the short form's field, filled
+    dialog->ipEdit()->setText(ip15);
+    EXPECT_EQ(messageAfter([&] { click(dialog, "write1071"); }), text::kGprsSetSucceeded);
+    dialog->ipEdit()->clear();
+    click(dialog, "read1070");
+    ASSERT_TRUE(test::waitUntil([&] { return dialog->ipEdit()->text() == ip15; }));
+    EXPECT_EQ(dialog->portEdit()->text(), "5000");
+    EXPECT_EQ(dialog->apnEdit()->text(), "iot.example");
   });
 }
 
@@ -159,7 +211,19 @@ TEST_F(ServiceDialogsTest, CalibrationAsksEachPasswordOnceAndRefusesAWrongOne) {
     EXPECT_EQ(dialog->pointsBox()->currentText(), "3");
     EXPECT_EQ(dialog->standardEdit(0, 0)->text(), "0.0");
 
+    typePassword("brumel-typo");
+    EXPECT_EQ(messageAfter([&] { dialog->sync(); }), text::kInvalidServicePassword);
+
+    // Points typed as no number, or beyond the logger's tenths, are refused; nothing is written.
     typePassword("brumel");
+    for (const char* typed : {"abc", "1,5", "", "0x10", "3276.8"}) {
+      SCOPED_TRACE(typed);
+      dialog->meterEdit(1, 2)->setText(typed);
+      EXPECT_EQ(messageAfter([&] { dialog->sync(); }),
+                "Channel 02 Point 3 Meter must be a number from -3276.8 to 3276.7.");
+    }
+    dialog->meterEdit(1, 2)->setText("0.0");
+
     dialog->pointsBox()->setCurrentIndex(2);  // 4 points
     dialog->standardEdit(0, 0)->setText("-12.36");
     dialog->meterEdit(1, 4)->setText("2.3");
@@ -173,7 +237,7 @@ TEST_F(ServiceDialogsTest, CalibrationAsksEachPasswordOnceAndRefusesAWrongOne) {
     // Both passwords were accepted: neither is asked again in this run.
     dialog->standardEdit(0, 0)->clear();
     dialog->read();
-    ASSERT_TRUE(test::waitUntil([&] { return dialog->standardEdit(0, 0)->text() == "-12.3"; }));
+    ASSERT_TRUE(test::waitUntil([&] { return dialog->standardEdit(0, 0)->text() == "-12.4"; }));  // rounded
     EXPECT_EQ(dialog->meterEdit(1, 4)->text(), "2.3");
     EXPECT_EQ(dialog->pointsBox()->currentText(), "4");
     EXPECT_TRUE(test::visibleWindows<CPasswordDlg>().isEmpty());

@@ -135,11 +135,6 @@ void rowanDelete(LinkController& c) {
 }
 
 void sendConfiguration(LinkController& c) {
-  if (const auto refusal = yew::validateWrite(c.config())) {
-    setOutcome(c, false);
-    c.host().openMessageDialog(*refusal, true);
-    return;
-  }
   LinkState& link = c.link();
   rowan::buildWriteRequest(link, c.config(), localNow());
   c.sendFrame();
@@ -194,9 +189,14 @@ void rowanOnReply(LinkController& c, std::size_t count) {
   }
 }
 
-void writeRowanConfiguration(LinkController& c) {
+void writeRowanConfiguration(LinkController& c, const CPropertiesPane_Rowan& pane) {
   if (!c.canUseSetupPane()) return;
   if (!c.host().askOkCancel(yew_text::kSyncQuestion)) return;
+  if (const auto refusal = pane.validate()) {
+    setOutcome(c, false);
+    c.host().openMessageDialog(*refusal, true);
+    return;
+  }
   sendConfiguration(c);
 }
 
@@ -221,10 +221,14 @@ bool writeRowanChannelSetup(LinkController& c, const rowan::ChannelSetupForm& fo
 }
 
 std::unique_ptr<PaneModel> makeRowanPane(LinkController& c) {
-  return std::make_unique<CPropertiesPane_Rowan>(
+  // The Write button needs the pane it belongs to, which exists only after the actions are made.
+  auto self = std::make_shared<CPropertiesPane_Rowan*>(nullptr);
+  auto pane = std::make_unique<CPropertiesPane_Rowan>(
       c.config(), c.settings(), c.link(),
-      YewPaneActions{[&c] { c.readConfiguration(); }, [&c] { writeRowanConfiguration(c); },
+      YewPaneActions{[&c] { c.readConfiguration(); }, [&c, self] { writeRowanConfiguration(c, **self); },
                      [&c] { requestSetClock(c); }});
+  *self = pane.get();
+  return pane;
 }
 
 void registerRowan(LinkController& c) {

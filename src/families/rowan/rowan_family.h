@@ -7,6 +7,7 @@ namespace ardeno {
 
 class LinkController;
 class PaneModel;
+class CPropertiesPane_Rowan;
 namespace rowan {
 struct ChannelSetupForm;
 }
@@ -17,8 +18,9 @@ void registerRowan(LinkController& link);
 // Every block received from a logger of type 21.
 void rowanOnReply(LinkController& link, std::size_t count);
 
-// The configuration write of the pane's Write button: asks, checks the four rules, sends.
-void writeRowanConfiguration(LinkController& link);
+// The configuration write of the pane's Write button: asks, checks the pane's entries against the
+// write's rules, sends.
+void writeRowanConfiguration(LinkController& link, const CPropertiesPane_Rowan& pane);
 
 // Asks the logger for its channel setup (0x69); the reply fills the setup and the unit texts.
 void readRowanChannelSetup(LinkController& link);

@@ -103,9 +103,9 @@ void sendConfiguration(LinkController& c) {
   link.expectedReply = 0;
 }
 
-// Sends the configuration when the four rules pass; otherwise shows why and sends nothing.
-void writeChecked(LinkController& c) {
-  if (const auto refusal = yew::validateWrite(c.config())) {
+// Sends the configuration when the write's rules pass; otherwise shows why and sends nothing.
+void writeChecked(LinkController& c, const std::optional<std::string>& refusal) {
+  if (refusal) {
     c.link().outcome = ExchangeOutcome::Failed;
     c.host().openMessageDialog(*refusal, true);
     return;
@@ -177,20 +177,24 @@ void yewDelete(LinkController& c) {
   link.expectedReply = kDeleteReply;
 }
 
-void writeYewConfiguration(LinkController& c) {
+void writeYewConfiguration(LinkController& c, const CPropertiesPane_Yew& pane) {
   if (!c.canUseSetupPane()) return;
   if (!c.host().askOkCancel(text::kSyncQuestion)) return;
-  writeChecked(c);
+  writeChecked(c, pane.validate());
 }
 
 void setYewClock(LinkController& c) {
-  writeChecked(c);
+  writeChecked(c, yew::validateWrite(yew::entriesOf(c.config())));
 }
 
 std::unique_ptr<PaneModel> makeYewPane(LinkController& c) {
-  return std::make_unique<CPropertiesPane_Yew>(
+  // The Write button needs the pane it belongs to, which exists only after the actions are made.
+  auto self = std::make_shared<CPropertiesPane_Yew*>(nullptr);
+  auto pane = std::make_unique<CPropertiesPane_Yew>(
       c.config(), c.settings(), c.link(),
-      YewPaneActions{[&c] { c.readConfiguration(); }, [&c] { writeYewConfiguration(c); }, {}});
+      YewPaneActions{[&c] { c.readConfiguration(); }, [&c, self] { writeYewConfiguration(c, **self); }, {}});
+  *self = pane.get();
+  return pane;
 }
 
 void registerYew(LinkController& c) {

@@ -8,6 +8,7 @@ namespace ardeno {
 
 class LinkController;
 class PaneModel;
+class CPropertiesPane_Yew;
 
 // Fills the link's family row of logger type 7 (type 8 is routed to it).
 void registerYew(LinkController& link);
@@ -21,11 +22,12 @@ void sendYewWorkState(LinkController& link, std::uint8_t state);
 // Delete: asks, then sends the delete request with its erase code.
 void yewDelete(LinkController& link);
 
-// The configuration write of the pane's Write button: asks, checks the four rules, sends.
-void writeYewConfiguration(LinkController& link);
+// The configuration write of the pane's Write button: asks, checks the pane's entries against the
+// write's rules, sends.
+void writeYewConfiguration(LinkController& link, const CPropertiesPane_Yew& pane);
 
 // The configuration write without the question: the logger takes the computer's clock with it
-// (ardeno-cli clock set). The four rules still apply.
+// (ardeno-cli clock set). The write's rules still apply.
 void setYewClock(LinkController& link);
 
 // The setup pane of types 7 and 8 wired to the link.

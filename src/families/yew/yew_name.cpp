@@ -52,6 +52,16 @@ std::string wideNameToGbk(std::span<const std::uint8_t> field) {
   return out;
 }
 
+std::size_t wideNameUnits(std::string_view gbk) {
+  std::size_t units = 0;
+  while (!gbk.empty() && gbk.front() != '\0') {
+    const std::size_t length = gbkCharacterLength(gbk);
+    units += convertOne("UTF-16LE", "GBK", gbk.substr(0, length)).size() / 2;
+    gbk.remove_prefix(length);
+  }
+  return units;
+}
+
 std::array<std::uint8_t, 24> gbkToWideName(std::string_view gbk) {
   std::array<std::uint8_t, 24> field{};
   std::size_t at = 0;

@@ -6,6 +6,9 @@
 #include <span>
 
 #include "families/common/item_text.h"
+#include "families/yew/yew_name.h"
+#include "families/yew/yew_records.h"
+#include "link/typed_number.h"
 
 namespace ardeno {
 
@@ -107,8 +110,9 @@ CPropertiesPane_Yew::CPropertiesPane_Yew(LoggerConfig& config, const AppSettings
       eightChannels_(eightChannels) {}
 
 std::vector<PaneButton> CPropertiesPane_Yew::buttons() const {
-  return {{kButtonRead, "Read configuration from logger."},
-          {kButtonWrite, "Synchronize new configuration to logger."}};
+  // The write sets the logger's clock too, as the writes of the other setup panes that say so.
+  return {{kButtonRead, "Get setup information from logger."},
+          {kButtonWrite, "Synchronize setup information and PC time to logger."}};
 }
 
 void CPropertiesPane_Yew::load(bool connected) {
@@ -208,8 +212,12 @@ void CPropertiesPane_Yew::applyOffsetVisibility(unsigned channels, int model) {
   } else {
     shown = {true, true, false, false, true, true, true, true};
   }
+  // An offset the configuration write does not carry is no setting of this logger: editing it
+  // would change nothing.
+  const yew::Variant variant = yew::writeVariant(model, channels);
   for (int i = 0; i < 8; ++i)
-    if (findItem(kOffset[i]) != nullptr) setHidden(kOffset[i], !shown[static_cast<std::size_t>(i)]);
+    if (findItem(kOffset[i]) != nullptr)
+      setHidden(kOffset[i], !shown[static_cast<std::size_t>(i)] || !yew::writesOffset(variant, i));
 }
 
 void CPropertiesPane_Yew::valueChanged(int itemId, const std::string& text) {
@@ -269,6 +277,14 @@ void CPropertiesPane_Yew::pressButton(int buttonId) {
                                         : buttonId == kButtonSyncTime ? &actions_.syncTime
                                                                       : nullptr;
   if (action != nullptr && *action) (*action)();
+}
+
+std::optional<std::string> CPropertiesPane_Yew::validate() const {
+  // A text that is no whole number breaks its rule as a number out of range does.
+  const auto typed = [this](int id) { return parseTypedInteger(value(id)).value_or(-1); };
+  yew::WriteEntries entries{typed(kSampling), typed(kLogging), typed(kDelayTime), 0};
+  if (config_.wideName) entries.wideNameUnits = yew::wideNameUnits(value(kName));
+  return yew::validateWrite(entries);
 }
 
 std::vector<PaneSettingKey> CPropertiesPane_Yew::familyKeys() const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,8 @@ class CPropertiesPane_Yew : public PaneModel {
   void pressButton(int buttonId) override;
   std::vector<PaneSettingKey> familyKeys() const override;
   std::vector<std::pair<std::string, long long>> familySettings() const override;
+  // The write's rules on the entries as typed: the numbered failures, or nullopt.
+  std::optional<std::string> validate() const;
 
  protected:
   // The pane of type 21 is this pane without CH5..CH8 offsets and item 248.

@@ -133,6 +133,12 @@ Variant writeVariant(int modelCode, unsigned channelCount) {
   }
 }
 
+bool writesOffset(Variant variant, int channel) {
+  const auto& block = blockOf(variant);
+  return std::any_of(block.begin(), block.end(),
+                     [channel](BlockField f) { return f.field == Field::Offset && f.channel == channel; });
+}
+
 Variant replyVariant(std::size_t replyLength, int modelCode, unsigned channelCount) {
   if (replyLength == kEightChannelReply) return Variant::F;
   // Model 97 sends the 110-byte record; any other length from it is read by the common rule.
@@ -268,7 +274,11 @@ std::optional<SampleRow> realtimeValues(std::span<const std::uint8_t> r, const L
   }
 }
 
-std::optional<std::string> validateWrite(const LoggerConfig& c) {
+WriteEntries entriesOf(const LoggerConfig& c) {
+  return {c.samplingInterval, c.loggingInterval, c.delayTime, 0};
+}
+
+std::optional<std::string> validateWrite(const WriteEntries& e) {
   std::string message = yew_text::kInvalid;
   int failures = 0;
   auto fail = [&](const char* pattern) {
@@ -276,10 +286,11 @@ std::optional<std::string> validateWrite(const LoggerConfig& c) {
     std::snprintf(line, sizeof line, pattern, ++failures);
     message += line;
   };
-  if (c.samplingInterval < 1 || c.samplingInterval > 240) fail(yew_text::kSamplingRange);
-  if (c.samplingInterval >= c.loggingInterval) fail(yew_text::kLogAboveSampling);
-  if (c.loggingInterval < 2 || c.loggingInterval > 86400) fail(yew_text::kLogRange);
-  if (c.delayTime < 0 || c.delayTime > 43200) fail(yew_text::kDelayRange);
+  if (e.samplingInterval < 1 || e.samplingInterval > 240) fail(yew_text::kSamplingRange);
+  if (e.samplingInterval >= e.loggingInterval) fail(yew_text::kLogAboveSampling);
+  if (e.loggingInterval < 2 || e.loggingInterval > 86400) fail(yew_text::kLogRange);
+  if (e.delayTime < 0 || e.delayTime > 43200) fail(yew_text::kDelayRange);
+  if (e.wideNameUnits > kWideNameUnits) fail(yew_text::kWideNameTooLong);
   if (failures == 0) return std::nullopt;
   return message;
 }

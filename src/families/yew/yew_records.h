@@ -29,6 +29,9 @@ enum class Variant { A, B, C, D, E, F };
 Variant replyVariant(std::size_t replyLength, int modelCode, unsigned channelCount);
 Variant writeVariant(int modelCode, unsigned channelCount);
 
+// Whether the channel block of `variant` carries the offset of `channel` (0 for CH1).
+bool writesOffset(Variant variant, int channel);
+
 // Models that keep their name as UTF-16LE.
 bool hasWideName(int modelCode);
 
@@ -54,9 +57,22 @@ void buildDeleteRequest(LinkState& link);
 // 29-byte reply is the dew point of the first two when channel 3 of the log shows one.
 std::optional<SampleRow> realtimeValues(std::span<const std::uint8_t> reply, const LogDataSet& data);
 
-// The four rules a configuration write must pass: "Configuration is invalid." and the numbered
+// What a configuration write is checked on: the intervals as typed (a sampling interval of 300 is
+// refused, never sent as its low byte 44) and, for a logger that keeps its name as UTF-16LE, the
+// UTF-16 units the name needs.
+struct WriteEntries {
+  long long samplingInterval = 0;
+  long long loggingInterval = 0;
+  long long delayTime = 0;
+  std::size_t wideNameUnits = 0;  // 0 for a name kept as 8-bit text
+};
+
+// The entries of a configuration as it was read (the clock write sends it unchanged).
+WriteEntries entriesOf(const LoggerConfig& config);
+
+// The rules a configuration write must pass: "Configuration is invalid." and the numbered
 // failures, or nullopt when all pass.
-std::optional<std::string> validateWrite(const LoggerConfig& config);
+std::optional<std::string> validateWrite(const WriteEntries& entries);
 
 // Offsets travel as whole tenths of the channel's unit, truncated toward zero.
 std::int32_t offsetTenths(float offset);

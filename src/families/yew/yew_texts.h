@@ -23,6 +23,8 @@ inline constexpr const char* kSamplingRange =
 inline constexpr const char* kLogAboveSampling = "\r\n%d. Log interval must be more than Sampling interval.";
 inline constexpr const char* kLogRange = "\r\n%d. Log interval must be between 2 and 86400.";
 inline constexpr const char* kDelayRange = "\r\n%d. Delay time must be between 0 and 43200.";
+inline constexpr const char* kWideNameTooLong =
+    "\r\n%d. Name is too long, and it must be at most 12 characters.";
 
 // Status bar pane 4 after a work-state change.
 inline constexpr const char* kStatusLog = "LOG";

@@ -18,10 +18,18 @@ inline constexpr int kMinGsmAlarmInterval = 60;
 // The dialog a reply is meant for; the one that is open copies the fields into its controls.
 enum class ServiceDialog { Gsm, Gprs, GprsPrint, Calibration };
 
+// A calibration point in the tenths the logger keeps (-12.3 is -123).
 struct CalibrationPoint {
-  double standard = 0;
-  double meter = 0;
+  std::int16_t standard = 0;
+  std::int16_t meter = 0;
 };
+
+// The widths of the GPRS address texts in the short (72-byte) and the long (85-byte) layout.
+struct GprsTextWidths {
+  std::size_t ip, port, apn;
+};
+inline constexpr GprsTextWidths kShortGprsWidths{15, 4, 32};
+inline constexpr GprsTextWidths kLongGprsWidths{32, 4, 28};
 
 // Settings that have no place in the setup panes. The service dialogs fill them before a write;
 // the replies of the logger fill them after a read. Texts are the logger's bytes as they arrived.

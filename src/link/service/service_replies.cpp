@@ -77,15 +77,11 @@ void readGsm(ServiceFields& fields, const ReplyRecord& record) {
 
 void readGprsAddress(ServiceFields& fields, const ReplyRecord& record, bool longForm) {
   fields.gprsLongForm = longForm;
-  if (longForm) {
-    fields.gprsRemoteIp = record.text(16, 32);
-    fields.gprsRemotePort = record.text(48, 4);
-    fields.gprsApn = record.text(52, 28);
-  } else {
-    fields.gprsRemoteIp = record.text(16, 15);
-    fields.gprsRemotePort = record.text(31, 4);
-    fields.gprsApn = record.text(35, 32);
-  }
+  const GprsTextWidths& widths = longForm ? kLongGprsWidths : kShortGprsWidths;
+  std::size_t at = 16;
+  fields.gprsRemoteIp = record.text(at, widths.ip);
+  fields.gprsRemotePort = record.text(at += widths.ip, widths.port);
+  fields.gprsApn = record.text(at += widths.port, widths.apn);
 }
 
 void readGprsPrint(ServiceFields& fields, const ReplyRecord& record) {
@@ -104,8 +100,8 @@ void readCalibration(ServiceFields& fields, const ReplyRecord& record) {
   std::size_t offset = 18;
   for (int channel = 0; channel < fields.calibrationChannels; ++channel) {
     for (CalibrationPoint& point : fields.calibration[static_cast<std::size_t>(channel)]) {
-      point.standard = static_cast<std::int16_t>(record.little16(offset)) / 10.0;
-      point.meter = static_cast<std::int16_t>(record.little16(offset + 2)) / 10.0;
+      point.standard = static_cast<std::int16_t>(record.little16(offset));
+      point.meter = static_cast<std::int16_t>(record.little16(offset + 2));
       offset += 4;
     }
   }

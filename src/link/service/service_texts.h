@@ -14,5 +14,9 @@ inline constexpr const char* kCalibrationWritten = "Succeeded to write the calib
 inline constexpr const char* kCalibrationWriteFailed = "The logger refused the calibration points.";
 inline constexpr const char* kNoPhoneNumber = "Please input a mobile phone number first.";
 inline constexpr const char* kInvalidManagementPassword = "Invalid management password";
+inline constexpr const char* kInvalidServicePassword = "Invalid service password";
+// The logger stays connected when it leaves a service request unanswered (after two re-sends).
+inline constexpr const char* kServiceWriteUnanswered = "The logger did not answer the write.";
+inline constexpr const char* kServiceReadUnanswered = "The logger did not answer the read.";
 
 }  // namespace ardeno::text

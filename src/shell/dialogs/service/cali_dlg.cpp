@@ -9,8 +9,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "link/link_controller.h"
+#include "link/service/service_entries.h"
 #include "link/service/service_texts.h"
 #include "shell/dialogs/small_dialogs.h"
 
@@ -74,7 +76,9 @@ bool CCaliDlg::unlock(bool& unlocked, PasswordKind kind) {
     if (const auto text = askPassword(this)) typed = text->toStdString();
     return typed;
   });
-  if (result == GateResult::Refused) showError(text::kInvalidManagementPassword);
+  if (result == GateResult::Refused)
+    showError(kind == PasswordKind::Management ? text::kInvalidManagementPassword
+                                               : text::kInvalidServicePassword);
   return result == GateResult::Open;
 }
 
@@ -85,15 +89,35 @@ void CCaliDlg::read() {
 
 void CCaliDlg::sync() {
   if (!unlock(fields().calibrationWriteUnlocked, PasswordKind::Service)) return;
-  fields().calibrationPointCount = static_cast<std::uint8_t>(points_->currentIndex() + kMinCalibrationPoints);
-  for (int channel = 0; channel < kCalibrationChannels; ++channel) {
+  // Every edit of the channels the write carries must hold a value the logger can keep; the
+  // fields change only once all of them do.
+  auto calibration = fields().calibration;
+  const int channels = std::min<int>(fields().calibrationChannels, kCalibrationChannels);
+  for (int channel = 0; channel < channels; ++channel) {
     for (int point = 0; point < kCalibrationPoints; ++point) {
-      CalibrationPoint& target = fields().calibration[static_cast<std::size_t>(channel)][static_cast<std::size_t>(point)];
-      target.standard = standard_[index(channel, point)]->text().trimmed().toDouble();
-      target.meter = meter_[index(channel, point)]->text().trimmed().toDouble();
+      CalibrationPoint& target =
+          calibration[static_cast<std::size_t>(channel)][static_cast<std::size_t>(point)];
+      const QString place =
+          QString("Channel %1 Point %2 ").arg(channel + 1, 2, 10, QChar('0')).arg(point + 1);
+      if (!readEdit(standard_[index(channel, point)], place + "STD", target.standard) ||
+          !readEdit(meter_[index(channel, point)], place + "Meter", target.meter))
+        return;
     }
   }
+  fields().calibration = calibration;
+  fields().calibrationPointCount = static_cast<std::uint8_t>(points_->currentIndex() + kMinCalibrationPoints);
   send(ServiceRequest::CalibrationWrite);
+}
+
+bool CCaliDlg::readEdit(const QLineEdit* edit, const QString& fieldName, std::int16_t& tenths) {
+  const TypedValue typed =
+      readCalibrationValue(edit->text().trimmed().toStdString(), fieldName.toStdString());
+  if (!typed.units) {
+    showError(QString::fromStdString(typed.error));
+    return false;
+  }
+  tenths = static_cast<std::int16_t>(*typed.units);
+  return true;
 }
 
 void CCaliDlg::showFields() {
@@ -103,8 +127,8 @@ void CCaliDlg::showFields() {
     for (int point = 0; point < kCalibrationPoints; ++point) {
       const CalibrationPoint& value =
           fields().calibration[static_cast<std::size_t>(channel)][static_cast<std::size_t>(point)];
-      standard_[index(channel, point)]->setText(QString::asprintf("%3.1f", value.standard));
-      meter_[index(channel, point)]->setText(QString::asprintf("%3.1f", value.meter));
+      standard_[index(channel, point)]->setText(QString::fromStdString(formatUnits(value.standard, 10)));
+      meter_[index(channel, point)]->setText(QString::fromStdString(formatUnits(value.meter, 10)));
     }
   }
 }

@@ -32,6 +32,8 @@ class CCaliDlg : public ServiceDialogBase {
   }
   // True when the password of `kind` was accepted now or earlier in this run.
   bool unlock(bool& unlocked, PasswordKind kind);
+  // The edit's value in tenths; false, after telling the user, when it holds none the logger keeps.
+  bool readEdit(const QLineEdit* edit, const QString& fieldName, std::int16_t& tenths);
 
   static constexpr std::size_t kEdits = kCalibrationChannels * kCalibrationPoints;
   QLineEdit* channels_;

@@ -9,11 +9,6 @@
 namespace ardeno {
 namespace {
 
-// The widest field of each text over both layouts: the write cuts to the layout it uses.
-constexpr std::size_t kIpWidth = 32;
-constexpr std::size_t kPortWidth = 4;
-constexpr std::size_t kApnWidth = 32;
-
 QLineEdit* addEdit(QWidget* parent, QFormLayout* form, const char* label, const char* name) {
   auto* edit = new QLineEdit(parent);
   edit->setObjectName(name);
@@ -50,9 +45,9 @@ CGprsDlg::CGprsDlg(LinkController& link, QWidget* parent) : ServiceDialogBase(li
 }
 
 void CGprsDlg::write() {
-  auto ip = toLogger(ip_, kIpWidth);
-  auto port = ip ? toLogger(port_, kPortWidth) : std::nullopt;
-  auto apn = port ? toLogger(apn_, kApnWidth) : std::nullopt;
+  auto ip = toLogger(ip_);
+  auto port = ip ? toLogger(port_) : std::nullopt;
+  auto apn = port ? toLogger(apn_) : std::nullopt;
   if (!apn) return;
   fields().gprsRemoteIp = std::move(*ip);
   fields().gprsRemotePort = std::move(*port);
@@ -84,8 +79,8 @@ CGprsPrintDlg::CGprsPrintDlg(LinkController& link, QWidget* parent)
 }
 
 void CGprsPrintDlg::write() {
-  auto first = toLogger(first_, kGprsPrintTextWidth);
-  auto second = first ? toLogger(second_, kGprsPrintTextWidth) : std::nullopt;
+  auto first = toLogger(first_);
+  auto second = first ? toLogger(second_) : std::nullopt;
   if (!second) return;
   fields().gprsPrintTexts = {std::move(*first), std::move(*second)};
   send(ServiceRequest::GprsPrintWrite);

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "link/service/service_entries.h"
 #include "link/service/service_texts.h"
 
 namespace ardeno {
@@ -60,7 +61,7 @@ void CGsmDlg::readConfiguration() {
 void CGsmDlg::syncConfiguration() {
   std::array<std::string, 3> numbers;
   for (std::size_t i = 0; i < numbers.size(); ++i) {
-    auto bytes = toLogger(phones_[i], kGsmNumberWidth);
+    auto bytes = toLogger(phones_[i]);
     if (!bytes) return;
     numbers[i] = std::move(*bytes);
   }
@@ -70,9 +71,15 @@ void CGsmDlg::syncConfiguration() {
     QMessageBox::warning(this, "Ardeno", text::kNoPhoneNumber);
     return;
   }
+  const TypedValue interval =
+      readGsmAlarmInterval(interval_->text().trimmed().toStdString(), "Alarm interval");
+  if (!interval.units) {
+    showError(QString::fromStdString(interval.error));
+    return;
+  }
   fields().gsmNumbers = numbers;
   fields().gsmNumberCount = static_cast<std::uint8_t>(count);
-  fields().gsmAlarmInterval = gsmIntervalToSend(interval_->text().trimmed().toLong());
+  fields().gsmAlarmInterval = static_cast<std::uint16_t>(*interval.units);
   send(ServiceRequest::GsmWrite);
 }
 

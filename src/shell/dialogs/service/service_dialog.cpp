@@ -40,9 +40,7 @@ ServiceFields& ServiceDialogBase::fields() {
 void ServiceDialogBase::send(ServiceRequest request) {
   std::string refused;
   if (sendServiceRequest(link_, request, &refused)) return;
-  if (!refused.empty())
-    showError(QString("%1 does not fit the logger's calibration values (-3276.8 to 3276.7).")
-                  .arg(QString::fromStdString(refused)));
+  if (!refused.empty()) showError(QString::fromStdString(refused));
 }
 
 void ServiceDialogBase::showError(const QString& text) {
@@ -53,9 +51,10 @@ QString ServiceDialogBase::fromLogger(const std::string& bytes) {
   return QString::fromStdString(codePageToUtf8(bytes));
 }
 
-std::optional<std::string> ServiceDialogBase::toLogger(const QLineEdit* edit, std::size_t width) {
+std::optional<std::string> ServiceDialogBase::toLogger(const QLineEdit* edit) {
   std::string refused;
-  auto bytes = utf8ToCodePage(edit->text().toStdString(), width, refused);
+  const std::string typed = edit->text().toStdString();
+  auto bytes = utf8ToCodePage(typed, typed.size(), refused);
   if (!bytes)
     showError(QString("The logger's code page (%1) cannot hold \"%2\".")
                   .arg(textCodePageName(textCodePage()), QString::fromStdString(refused)));

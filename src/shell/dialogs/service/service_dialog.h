@@ -29,13 +29,15 @@ class ServiceDialogBase : public QDialog {
   virtual void showFields() = 0;
   LinkController& link() { return link_; }
   ServiceFields& fields();
+  // Sends the request, or shows why the fields cannot be sent.
   void send(ServiceRequest request);
   void showError(const QString& text);
 
-  // The logger's bytes of a field shown as text, and a typed text as the logger's bytes for a field
-  // of `width` bytes; nothing (after telling the user) when the code page cannot hold it.
+  // The logger's bytes of a field shown as text, and a typed text as the logger's bytes, whole
+  // (the write refuses a text longer than its field); nothing (after telling the user) when the
+  // code page cannot hold it.
   static QString fromLogger(const std::string& bytes);
-  std::optional<std::string> toLogger(const QLineEdit* edit, std::size_t width);
+  std::optional<std::string> toLogger(const QLineEdit* edit);
 
  private:
   LinkController& link_;
