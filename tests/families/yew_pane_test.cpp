@@ -201,7 +201,7 @@ TEST(YewPane, ValidationTakesTheEntriesAsTyped) {
     SCOPED_TRACE(c.typed);
     YewPaneFixture f(1, 2);
     f.config.wideName = c.wideName;
-    f.pane.valueChanged(yew_item::kLogging, "300");
+    f.pane.valueChanged(yew_item::kLogging, "86400");
     f.pane.valueChanged(c.item, c.typed);
     const auto refusal = f.pane.validate();
     if (c.refusal == nullptr) {
