@@ -110,7 +110,7 @@ CPropertiesPane_Yew::CPropertiesPane_Yew(LoggerConfig& config, const AppSettings
       eightChannels_(eightChannels) {}
 
 std::vector<PaneButton> CPropertiesPane_Yew::buttons() const {
-  // The write sets the logger's clock too, as the writes of the other setup panes that say so.
+  // The texts of the other setup panes whose write sets the logger's clock, as this one does.
   return {{kButtonRead, "Get setup information from logger."},
           {kButtonWrite, "Synchronize setup information and PC time to logger."}};
 }
