@@ -63,7 +63,8 @@ bool DatabaseSession::check(SQLRETURN result, const OdbcHandle& handle) {
   if (odbcOk(result)) return true;
   state_ = handle.state();
   native_ = handle.nativeError();
-  keepReason(handle.diagnostic());
+  // The first failure says why; what fails after it (a commit with no transaction left) seldom does.
+  if (lastError_.empty()) keepReason(handle.diagnostic());
   return false;
 }
 

@@ -42,16 +42,16 @@ class DatabaseSession {
   // stopped it.
   bool ended() const { return ended_; }
   bool stoppedByUser() const { return stoppedByUser_; }
-  // The driver's reason for the last failure, the password never in it.
+  // The driver's reason for the first failure, the password never in it.
   const std::string& lastError() const { return lastError_; }
   void noteConnectFailure();
   void forgetFailure() { lastError_.clear(); }
-  void keepReason(std::string text);
 
  private:
   bool locked() const;
   bool timedOut() const;
   bool waitForLock();
+  void keepReason(std::string text);
 
   OdbcConnection connection_;
   int timeoutSeconds_;

@@ -287,12 +287,10 @@ DatabaseWriteResult writeDatabaseRows(const DatabaseJob& job, const DatabaseProg
   if (counted != rows.size() && !session.connection().dead(std::string())) {
     session.connection().setAutoCommit(true);
     std::unordered_set<std::string> now;
-    const std::string reason = session.lastError();
     if (storedTimes(session, table, firstTime, lastTime, now)) {
       result.written = static_cast<std::size_t>(std::count_if(
           rows.begin(), rows.end(), [&now](const BoundRow& row) { return now.count(row.time) != 0; }));
     }
-    if (!reason.empty()) session.keepReason(reason);
   }
   return finish();
 }

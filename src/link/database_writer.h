@@ -51,7 +51,7 @@ struct DatabaseWriteResult {
   std::size_t alreadyThere = 0;  // rows whose time stamp the table held before: not written again
   std::size_t total = 0;
   bool stopped = false;   // by the user, between two transactions or while waiting for a lock
-  std::string lastError;  // the driver's reason for the last failure, without the password
+  std::string lastError;  // the driver's reason for the first failure, without the password
 };
 
 // Called after every committed batch with the rows that are in the table (written or there
