@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -86,6 +88,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   ::setenv("ODBCSYSINI", odbcFolder().c_str(), 1);
   ::setenv("ODBCINI", (odbcFolder() + "odbc.ini").c_str(), 1);
   fuzz::keepOdbcLibrariesLoaded();
+  if (::chdir(scratchFolder().c_str()) != 0) std::abort();
   return 0;
 }
 
@@ -119,9 +122,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     if (result.written > result.total) std::abort();
     databaseWriteMessage(result);
   }
-  // Every run starts from empty databases.
-  std::filesystem::remove_all(settings.programFolder);
-  std::filesystem::remove_all(settings.dataFolder);
-  std::filesystem::remove(scratchFolder() + "dsn.sqlite");
+  // Every run starts from empty databases. An empty data source name makes the SQLite driver
+  // create a database file named after the connection string in the working folder, which is
+  // the scratch folder, so that goes too.
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(scratchFolder(), error))
+    if (entry.path().filename() != "odbc") std::filesystem::remove_all(entry.path(), error);
   return 0;
 }
