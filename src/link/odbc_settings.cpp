@@ -109,6 +109,9 @@ std::optional<OdbcTarget> odbcTarget(const OdbcIni& settings, const AppSettings&
     }
     case kOdbcKindDataSource:
     case kOdbcKindDataSourceMars: {
+      // "DSN=" with no name makes the driver manager pick a default source, and a file driver then
+      // makes a database named after the rest of the connection string, password included.
+      if (settings.dataSource.find_first_not_of(' ') == std::string::npos) return std::nullopt;
       std::string text = "DSN=" + connectionValue(settings.dataSource) +
                          ";UID=" + connectionValue(settings.userId) +
                          ";PWD=" + connectionValue(settings.password);

@@ -61,7 +61,8 @@ struct OdbcTarget {
 };
 
 // `sqliteDriver` is how the SQLite ODBC driver is named in a connection string (a registered name
-// in braces or a library path). Nothing for kind 111.
+// in braces or a library path). Nothing for kind 111, nor for a data-source kind that names no
+// data source.
 std::optional<OdbcTarget> odbcTarget(const OdbcIni& settings, const AppSettings& app,
                                      const std::string& sqliteDriver);
 

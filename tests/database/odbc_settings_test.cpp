@@ -103,6 +103,9 @@ TEST(OdbcIni, ConnectionStringOfEachKind) {
     EXPECT_EQ(target->databaseFile, c.file);
   }
   EXPECT_FALSE(odbcTarget({kOdbcKindOff, "plant", "u", "p"}, app, "{SQLite3}"));
+  // A data-source kind without a name has nothing to connect to.
+  for (std::uint8_t kind : {kOdbcKindDataSource, kOdbcKindDataSourceMars})
+    for (const char* name : {"", "   "}) EXPECT_FALSE(odbcTarget({kind, name, "user", "secret"}, app, "{SQLite3}"));
 
   // The default login is a setting.
   app.databaseUserDefault = "logger";
