@@ -191,6 +191,26 @@ TEST_F(MainFrameTest, DownloadSavesALogThatIsListedAndDrawn) {
   }
 }
 
+// The chart's header, band titles and the PDF's columns show a channel's label, the data list and
+// the CSV its unit: the same log shows the same texts after its download and once opened again.
+TEST_F(MainFrameTest, ADownloadedLogShowsTheSameChannelTextsWhenOpenedAgain) {
+  downloadLog();
+  test::closeAllDialogs();
+  const LogDataSet& data = frame->data();
+  ASSERT_GE(data.channelCount, 2u);
+  EXPECT_EQ(data.channelLabel[0], "Temp(oC)");
+  EXPECT_EQ(data.channelUnit[0], "oC");
+  EXPECT_EQ(data.channelLabel[1], "Humi(%RH)");
+  EXPECT_EQ(data.channelUnit[1], "%RH");
+  const auto labels = data.channelLabel;
+  const auto units = data.channelUnit;
+  ASSERT_TRUE(frame->openLogFile(QString::fromStdString(data.currentFilePath)));
+  for (std::size_t j = 0; j < data.channelCount; ++j) {
+    EXPECT_EQ(data.channelLabel[j], labels[j]) << "channel " << j;
+    EXPECT_EQ(data.channelUnit[j], units[j]) << "channel " << j;
+  }
+}
+
 TEST_F(MainFrameTest, SaveAsAndConversionWriteNewFilesBesideTheDownload) {
   downloadLog();
   test::closeAllDialogs();
