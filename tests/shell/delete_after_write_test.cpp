@@ -3,9 +3,12 @@
 // closed, and Enter, pressed as a user presses it to close that message, never deletes.
 #include <gtest/gtest.h>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include "families/alder/alder_pane.h"
 #include "families/birch/birch_pane.h"
@@ -17,29 +20,56 @@
 namespace ardeno {
 namespace {
 
-class DeleteAfterWriteFrame : public test::SimulatedLoggerFrame {
- protected:
-  // Enter as the keyboard delivers it: to the focus of the window on top.
-  static void pressEnter() {
-    QWidget* top = QApplication::activeModalWidget();
-    ASSERT_NE(top, nullptr) << "no window to take the key";
-    QWidget* focus = top->focusWidget() != nullptr ? top->focusWidget() : top;
-    QTest::keyClick(focus, Qt::Key_Return);
+// A user who answers whatever window is on top with Enter, once it has been up for a moment. It
+// acts from a timer, so a question the program asks in a loop of its own is answered as well.
+class EnterPresser : public QObject {
+ public:
+  explicit EnterPresser(int presses) : remaining_(presses) {
+    connect(&poll_, &QTimer::timeout, this, &EnterPresser::look);
+    poll_.start(50);
   }
+  bool done() const { return remaining_ == 0; }
+  // What each Enter went to: the class of the window, and the text of a message dialog.
+  QStringList answered;
+
+ private:
+  void look() {
+    QWidget* top = QApplication::activeModalWidget();
+    if (top != shown_) {
+      shown_ = top;
+      upFor_.start();
+      return;
+    }
+    if (top == nullptr || upFor_.elapsed() < 300) return;
+    QString what = QString::fromLatin1(top->metaObject()->className()).remove("ardeno::");
+    if (auto* message = qobject_cast<CMsgDlg*>(top)) what += ": " + message->message();
+    answered << what;
+    shown_ = nullptr;
+    QTest::keyClick(top->focusWidget() != nullptr ? top->focusWidget() : top, Qt::Key_Return);
+    if (--remaining_ == 0) poll_.stop();
+  }
+
+  QTimer poll_;
+  QPointer<QWidget> shown_;
+  QElapsedTimer upFor_;
+  int remaining_;
 };
+
+class DeleteAfterWriteFrame : public test::SimulatedLoggerFrame {};
 
 TEST_F(DeleteAfterWriteFrame, EnterTwiceAfterAWriteLeavesTheLogsInTheLogger) {
   struct Case {
     int type;
     int model;
     int paneId;
-    const char* question;  // the class of the delete question the logger is asked with
+    const char* success;   // the message dialog's answer to the write
+    const char* question;  // the delete question the logger is asked with
   };
   const Case cases[] = {
-      {1, 4, kAlderPaneId, "ardeno::CDeleModeDlg"},
-      {12, 51, kAlderPaneId, "QMessageBox"},
-      {17, 80, kSpruceT8PaneId, "QMessageBox"},
-      {19, 64, kBirchPaneId, "QMessageBox"},
+      {1, 4, kAlderPaneId, "Success!", "CDeleModeDlg"},
+      {12, 51, kAlderPaneId, "Succeed to synchronize the configuration to the logger.", "QMessageBox"},
+      {17, 80, kSpruceT8PaneId, "Success!", "QMessageBox"},
+      {19, 64, kBirchPaneId, "Success!", "QMessageBox"},
   };
   ASSERT_EQ(settings.showDeleteAfterSync, 1) << "the delete is offered by default";
   for (const Case& c : cases) {
@@ -57,25 +87,17 @@ TEST_F(DeleteAfterWriteFrame, EnterTwiceAfterAWriteLeavesTheLogsInTheLogger) {
     start(std::move(device), c.paneId);
     connectLogger(alder_item::kSerial, "SW00000001");
 
-    test::onNextModal<CMsgDlg>([](CMsgDlg* question) { question->okButton()->click(); });
+    // Enter on the write question, then twice more: on "Success!" and on what comes after it.
+    EnterPresser user(3);
     QTest::mouseClick(pane()->button(kButtonWrite), Qt::LeftButton);
-    ASSERT_TRUE(test::waitUntil([&] { return messageText() == "Success!"; })) << messageText().toStdString();
-    CMsgDlg* success = frame->host().messageDialog();
-    ASSERT_TRUE(success->buttonsEnabled());
-    // Nothing opens over the success message while it is up.
-    QTest::qWait(300);
-    EXPECT_EQ(QApplication::activeModalWidget(), success);
-
-    pressEnter();
-    ASSERT_TRUE(test::waitUntil([&] {
-      QWidget* top = QApplication::activeModalWidget();
-      return top != nullptr && top != success;
-    })) << "the delete is still offered once the message is closed";
-    QWidget* question = QApplication::activeModalWidget();
-    EXPECT_EQ(frame->host().messageDialog(), nullptr) << "the success message is closed";
-    EXPECT_STREQ(question->metaObject()->className(), c.question);
-    pressEnter();
-    ASSERT_TRUE(test::waitUntil([&] { return QApplication::activeModalWidget() == nullptr; }));
+    ASSERT_TRUE(test::waitUntil([&] { return user.done() && QApplication::activeModalWidget() == nullptr; },
+                                30000))
+        << user.answered.join(" | ").toStdString();
+    ASSERT_EQ(user.answered.size(), 3);
+    EXPECT_TRUE(user.answered[0].startsWith("CMsgDlg: ")) << "the write question";
+    EXPECT_EQ(user.answered[1].toStdString(), std::string("CMsgDlg: ") + c.success)
+        << "nothing opened over the success message";
+    EXPECT_EQ(user.answered[2].toStdString(), c.question) << "the delete is still offered once the message is closed";
 
     // A delete, had one been sent, is answered before the link is free again.
     QTest::qWait(500);
