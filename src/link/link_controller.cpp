@@ -5,6 +5,7 @@
 
 #include "link/frame_codec.h"
 #include "link/link_texts.h"
+#include "link/log_logger_name.h"
 #include "link/model_catalogue.h"
 #include "link/port_discovery.h"
 #include "link/service/service_replies.h"
@@ -595,6 +596,8 @@ FamilyHooks* LinkController::ownRoutingFamily(int type) {
 
 void LinkController::startLoggerLog() {
   ardeno::startLoggerLog(data_, config_.identity, settings_.customUnitText);
+  const std::string lostInName = takeLoggerNameIntoLog(data_, config_);
+  if (!lostInName.empty()) host_.showMessage(lostInName, MessageIcon::Warning);
   host_.redrawChart(ChartTitle::FileName);
 }
 
@@ -652,6 +655,12 @@ void LinkController::deleteLogs() {
     }
   }
   if (action != nullptr) action(*this);
+}
+
+void LinkController::offerDeleteAfterWrite() {
+  host_.afterDialogsClosed([this] {
+    if (canDelete()) deleteLogs();
+  });
 }
 
 void LinkController::deleteManual() {

@@ -148,6 +148,9 @@ class LinkController : public TransportListener {
   void download();
   void downloadManual();
   void deleteLogs();
+  // The delete a configuration write offers: asked only once its success message has been
+  // closed, and not at all when the logger is no longer free for a delete by then.
+  void offerDeleteAfterWrite();
   void deleteManual();
   void property();
   // Fills the data set with the connected logger's identity and no samples, before a download or

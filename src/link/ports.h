@@ -90,6 +90,11 @@ class Host {
   virtual DownloadMode chooseDownloadMode() = 0;
   virtual DeleteMode chooseDeleteMode() = 0;
 
+  // Runs `next` once every dialog now open has been closed (at once where none is), so that a
+  // question following an outcome never opens over its message, and the key that closes the
+  // message cannot answer the question.
+  virtual void afterDialogsClosed(std::function<void()> next) { next(); }
+
   // The modeless progress window.
   virtual void showProgress(std::string_view text) = 0;
   virtual void hideProgress() = 0;

@@ -69,11 +69,12 @@ Parse readChannels(ByteReader& in, bool legacy, const AppSettings& settings, Log
   }
   for (std::size_t j = 0; j < count; ++j)
     setChannelTexts(out, out.channelKind[j], j, settings.customUnitText);
-  // The stored unit text replaces both texts that the kind gave.
+  // The file keeps the unit text only. A unit the kind gives keeps the kind's label too, as the
+  // log had it when it was downloaded; any other unit (one the logger or the user named) is both.
   for (std::size_t j = 0; j < count; ++j) {
     char unit[kUnitBytes + 1] = {};
     if (!in.read(unit, kUnitBytes)) return Parse::formatError;
-    out.channelUnit[j] = out.channelLabel[j] = std::string(unit);
+    if (out.channelUnit[j] != unit) out.channelUnit[j] = out.channelLabel[j] = std::string(unit);
   }
   for (std::size_t j = 0; j < count; ++j) {
     if (!in.readI32(out.channelDecimals[j])) return Parse::formatError;

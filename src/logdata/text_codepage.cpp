@@ -177,6 +177,26 @@ std::optional<std::string> utf8ToCodePage(std::string_view utf8, std::size_t max
   return utf8ToCodePage(utf8, maxBytes, refused, textCodePage());
 }
 
+std::string recodeText(std::string_view raw, TextCodePage from, TextCodePage to, std::size_t maxBytes,
+                       std::string& lost) {
+  const std::string utf8 = codePageToUtf8(raw, from);
+  std::string_view text = utf8;
+  std::string out;
+  while (!text.empty()) {
+    char32_t codePoint = 0;
+    const std::size_t length = utf8Sequence(text, codePoint);
+    const std::string_view character = text.substr(0, length);
+    text.remove_prefix(length);
+    std::string refused;
+    const std::optional<std::string> held = utf8ToCodePage(character, character.size(), refused, to);
+    const std::string bytes = held.value_or("?");
+    if (out.size() + bytes.size() > maxBytes) break;
+    if (!held) lost.append(character);
+    out += bytes;
+  }
+  return out;
+}
+
 std::string validUtf8(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size());

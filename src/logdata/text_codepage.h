@@ -36,6 +36,11 @@ std::optional<std::string> utf8ToCodePage(std::string_view utf8, std::size_t max
                                           TextCodePage page);
 std::optional<std::string> utf8ToCodePage(std::string_view utf8, std::size_t maxBytes, std::string& refused);
 
+// Code-page bytes of one code page recoded into another for a field of `maxBytes` bytes, cut like
+// utf8ToCodePage. A character the target cannot hold becomes '?' and is added, as UTF-8, to `lost`.
+std::string recodeText(std::string_view raw, TextCodePage from, TextCodePage to, std::size_t maxBytes,
+                       std::string& lost);
+
 // Texts that are not code-page text but should be UTF-8 (paths and file names of the system, the
 // command line): invalid sequences become U+FFFD.
 std::string validUtf8(std::string_view bytes);

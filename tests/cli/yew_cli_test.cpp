@@ -95,6 +95,39 @@ TEST(YewCli, AWriteThatBreaksTheRulesIsRefusedWithItsNumberedList) {
   EXPECT_EQ(readConfig(home.folder(), sim.path())["loggingInterval"], 60);
 }
 
+// A name kept as UTF-16LE goes into the log in the site's code page, which every reader of the log
+// decodes it with; what that code page cannot hold is said at the download.
+TEST(YewCli, AWideNameIsSavedInTheSitesCodePage) {
+  struct Case {
+    const char* configIni;  // empty: the default code page, Windows-1252
+    const char* name;
+    const char* saved;  // the name info --json reads from the log
+    bool warned;
+  };
+  const Case cases[] = {{"", "K\xC3\xBChlraum", "K\xC3\xBChlraum", false},
+                        {"", kChineseName, "????", true},
+                        {"[Text]\r\nCodePage=GBK\r\n", kChineseName, kChineseName, false},
+                        {"[Text]\r\nCodePage=GBK\r\n", "K\xC3\xBChlraum", "K\xC3\xBChlraum", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.configIni) + c.name);
+    SimProcess sim(simArgs(77, {std::string("name=") + c.name, "logs=20"}));
+    ASSERT_FALSE(sim.path().empty());
+    TempFolder home;
+    if (*c.configIni) writeBytes(home.file("config.ini"), c.configIni);
+    const CliRun download = runCli(home.folder(), {"download", "--port", sim.path()});
+    ASSERT_EQ(download.status, 0) << download.err;
+    const auto saved = download.out.find("saved: ");
+    ASSERT_NE(saved, std::string::npos) << download.out;
+    const std::string path = download.out.substr(saved + 7, download.out.find('\n', saved) - saved - 7);
+    EXPECT_EQ(download.err.find("CodePage=GBK") != std::string::npos, c.warned) << download.err;
+    if (c.warned) EXPECT_NE(download.err.find(kChineseName), std::string::npos) << download.err;
+
+    const CliRun info = runCli(home.folder(), {"info", "--json", path});
+    ASSERT_EQ(info.status, 0) << info.err;
+    EXPECT_EQ(nlohmann::json::parse(info.out)["loggerName"], c.saved);
+  }
+}
+
 TEST(YewCli, WorkStatesOneAfterTheOther) {
   SimProcess sim(simArgs(1, {}));
   ASSERT_FALSE(sim.path().empty());

@@ -62,9 +62,10 @@ TEST(ReadLogFile, TemperatureHumidityDewPointLog) {
   EXPECT_EQ(data.channelKind[0], 0);
   EXPECT_EQ(data.channelKind[1], 1);
   EXPECT_EQ(data.channelKind[2], 7);
-  // Unit and label both come from the stored unit text.
+  // The stored unit text is the one the kind gives, so the kind's label stays with it.
   EXPECT_EQ(data.channelUnit[1], "%RH");
-  EXPECT_EQ(data.channelLabel[1], "%RH");
+  EXPECT_EQ(data.channelLabel[1], "Humi(%RH)");
+  EXPECT_EQ(data.channelLabel[2], "Dew Point");
   EXPECT_EQ(data.channelDecimals[2], 1);
   EXPECT_EQ(stampText(data.timeStamps[3]), "20240305143015");
   EXPECT_EQ(data.sampleValues[3][0], -3.2f);
@@ -83,7 +84,7 @@ TEST(ReadLogFile, NamedChannelLogs) {
   EXPECT_EQ(model39.channelName[1], "Outside");
   EXPECT_EQ(model39.channelKind[1], 0);
   EXPECT_EQ(model39.channelUnit[1], "oC");
-  EXPECT_EQ(model39.channelLabel[1], "oC");
+  EXPECT_EQ(model39.channelLabel[1], "Temp(oC)");
   EXPECT_EQ(model39.sampleValues[1][1], -7.25f);
 
   const LogDataSet eight = readFixture("eight_channels.ardx");
@@ -91,6 +92,7 @@ TEST(ReadLogFile, NamedChannelLogs) {
   ASSERT_EQ(eight.channelCount, 8u);
   EXPECT_EQ(eight.channelName[7], "Pressure");
   EXPECT_EQ(eight.channelUnit[7], "ABCDEFGH");  // eight bytes without a zero are read whole
+  EXPECT_EQ(eight.channelLabel[7], "ABCDEFGH") << "a unit of its own is the label too";
   EXPECT_EQ(eight.channelDecimals[7], 3);
   EXPECT_EQ(eight.sampleValues[1][7], 7.5f);
 

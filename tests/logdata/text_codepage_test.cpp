@@ -92,6 +92,34 @@ TEST(TextCodePage, NamesGoBackIntoTheCodePageOrAreRefused) {
   EXPECT_EQ(refused, "\\x00");
 }
 
+// A GBK name (a logger keeping its name as UTF-16LE) put into a log of the site's code page.
+TEST(TextCodePage, RecodingKeepsWhatTheTargetHoldsAndNamesWhatItCannot) {
+  struct Case {
+    const char* raw;
+    TextCodePage from;
+    TextCodePage to;
+    std::size_t maxBytes;
+    const char* recoded;
+    const char* lost;
+  };
+  const Case cases[] = {
+      {"K\xA8\xB9hlraum", kGbk, kWindows1252, 24, "K\xFChlraum", ""},
+      {"\xC0\xE4\xBF\xE2\xD2\xBB\xBA\xC5", kGbk, kWindows1252, 24, "????",
+       "\xE5\x86\xB7\xE5\xBA\x93\xE4\xB8\x80\xE5\x8F\xB7"},
+      {"Lager \xC0\xE4 2", kGbk, kWindows1252, 24, "Lager ? 2", "\xE5\x86\xB7"},
+      {"K\xFChlraum", kWindows1252, kGbk, 24, "K\xA8\xB9hlraum", ""},
+      // Cut to the field without splitting a character; what is cut off is not reported.
+      {"\xC0\xE4\xBF\xE2", kGbk, kGbk, 3, "\xC0\xE4", ""},
+      {"ab\xC0\xE4", kGbk, kWindows1252, 2, "ab", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.raw);
+    std::string lost;
+    EXPECT_EQ(recodeText(c.raw, c.from, c.to, c.maxBytes, lost), c.recoded);
+    EXPECT_EQ(lost, c.lost);
+  }
+}
+
 TEST(TextCodePage, TerminalTextShowsControlCharactersInsteadOfSendingThem) {
   struct Case {
     const char* utf8;

@@ -143,8 +143,8 @@ TEST_F(DataListTest, AppendModeAddsTheNewestSampleAsTheLastRowAndShowsIt) {
   }
   ASSERT_EQ(list->model()->rowCount(), 200);
   EXPECT_EQ(row(list, 0),
-            (QStringList{"", "2024-03-05", "10:00:00", " 20.25", " -1.00", "", "", "", "", "", ""}));
-  EXPECT_EQ(row(list, 199).mid(0, 5), (QStringList{"", "2024-03-05", "13:19:00", "219.25", " -1.00"}));
+            (QStringList{"1", "2024-03-05", "10:00:00", " 20.25", " -1.00", "", "", "", "", "", ""}));
+  EXPECT_EQ(row(list, 199).mid(0, 5), (QStringList{"200", "2024-03-05", "13:19:00", "219.25", " -1.00"}));
   QApplication::processEvents();
   const QRect last = list->list()->visualRect(list->model()->index(199, 0));
   EXPECT_TRUE(list->list()->viewport()->rect().contains(last)) << "the newest row is scrolled into view";
@@ -162,6 +162,7 @@ TEST_F(DataListTest, AppendModeAddsTheNewestSampleAsTheLastRowAndShowsIt) {
   list->fillDataList();
   ASSERT_EQ(list->model()->rowCount(), 1);
   EXPECT_EQ(row(list, 0)[2], "13:19:00");
+  EXPECT_EQ(row(list, 0)[0], "200") << "a row carries the number of its sample, wherever the list starts";
 
   // The Data List command lists everything collected so far, appending goes on after it.
   frame->runCommand(cmd::kDataList);
@@ -172,7 +173,7 @@ TEST_F(DataListTest, AppendModeAddsTheNewestSampleAsTheLastRowAndShowsIt) {
   ++data.sampleCount;
   list->fillDataList();
   EXPECT_EQ(list->model()->rowCount(), 201);
-  EXPECT_EQ(row(list, 200)[0], "");
+  EXPECT_EQ(row(list, 200)[0], "201");
 }
 
 TEST_F(DataListTest, CopyPutsTheSelectedRowsOnTheClipboard) {

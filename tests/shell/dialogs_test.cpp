@@ -11,6 +11,7 @@
 #include "gui_helpers.h"
 #include "logdata/settings_file.h"
 #include "shell/dialogs/comm_progress_dlg.h"
+#include "shell/dialogs/file_output_progress_dlg.h"
 #include "shell/dialogs/graph_setup_dlg.h"
 #include "shell/dialogs/mode_dialogs.h"
 #include "shell/dialogs/msg_dlg.h"
@@ -40,6 +41,26 @@ TEST(CommProgressDlgTest, BarRunsThroughOddPositionsAndStartsAgain) {
   progress.show();
   const int before = progress.bar()->value();
   EXPECT_TRUE(test::waitUntil([&] { return progress.bar()->value() != before; }, 3000));
+}
+
+// The worker's total is an estimate (the PDF report counts its pages as it goes): the units done
+// may pass it, the dialog still says at most 100 %.
+TEST(FileOutputProgressDlgTest, ShowsTheShareDoneAndNeverMoreThanAll) {
+  struct Case {
+    std::uint64_t done;
+    std::uint64_t total;
+    const char* text;
+    int bar;
+  };
+  const Case cases[] = {{0, 1000, "0.0%", 0},          {521, 1000, "52.1%", 521},
+                        {1000, 1000, "100.0%", 1000},  {1041, 1000, "100.0%", 1000},
+                        {25, 12, "100.0%", 1000}};
+  CFileOutputProgressDlg progress("report.pdf");
+  for (const Case& c : cases) {
+    progress.showProgress(c.done, c.total);
+    EXPECT_EQ(progress.percentText()->text(), c.text) << c.done << " of " << c.total;
+    EXPECT_EQ(progress.bar()->value(), c.bar) << c.done << " of " << c.total;
+  }
 }
 
 TEST(QtHostTest, MessageDialogFollowsTheProgressWithoutBlocking) {

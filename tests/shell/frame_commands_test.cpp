@@ -145,6 +145,64 @@ TEST_F(FrameCommandsTest, CtrlJAsksForTheBitmapNameOfTheOpenLog) {
   EXPECT_EQ(title, "Save To BMP");
 }
 
+TEST_F(FrameCommandsTest, CtrlNEmptiesTheDocumentAndTitlesTheWindowWithTheProgramAlone) {
+  openLog(makeLog(0, 1, {{"20240305120000", {20.0f}}, {"20240305121000", {21.0f}}}, 1),
+          "7000000001_20240305_1210.ardx");
+  EXPECT_EQ(frame->windowTitle(), "7000000001_20240305_1210.ardx - Ardeno");
+  frame->activateWindow();
+  QTest::keyClick(frame.get(), Qt::Key_N, Qt::ControlModifier);
+  EXPECT_EQ(frame->data().sampleCount, 0u);
+  EXPECT_EQ(frame->windowTitle(), "Ardeno");
+}
+
+// Alt and a menu's underlined letter open that menu: no two menus of the bar share the letter.
+TEST_F(FrameCommandsTest, AltAndEachMenusLetterOpenThatMenu) {
+  QMap<QString, QAction*> menus;
+  for (QAction* top : frame->menuBar()->actions()) {
+    if (top->menu() == nullptr) continue;
+    const QKeySequence letter = QKeySequence::mnemonic(top->text());
+    ASSERT_FALSE(letter.isEmpty()) << top->text().toStdString();
+    EXPECT_FALSE(menus.contains(letter.toString())) << "two menus answer " << letter.toString().toStdString();
+    menus.insert(letter.toString(), top);
+  }
+  ASSERT_TRUE(menus.contains("Alt+P"));
+  EXPECT_EQ(menus.value("Alt+P")->text(), "Options(&P)");
+  EXPECT_EQ(menus.value("Alt+O")->text(), "Operation(&O)");
+
+  frame->activateWindow();
+  QMenu* options = menus.value("Alt+P")->menu();
+  QTest::keyClick(frame.get(), Qt::Key_P, Qt::AltModifier);
+  EXPECT_TRUE(test::waitUntil([&] { return options->isVisible(); }, 3000)) << "Alt+P opens Options";
+  options->hide();
+}
+
+// The input setup belongs to the universal-input loggers; to every other logger it is not offered.
+TEST_F(FrameCommandsTest, VaSetupIsOfferedToTheUniversalInputLoggersOnly) {
+  struct Case {
+    int type;
+    int model;
+    bool offered;
+  };
+  const Case cases[] = {{12, 51, true}, {12, 53, true}, {12, 50, false},
+                        {1, 51, false}, {7, 77, false}, {19, 64, false}};
+  LinkState& link = frame->linkState();
+  link.connected = true;
+  link.workState = kWorkStateIdle;
+  for (const Case& c : cases) {
+    link.loggerType = c.type;
+    link.modelCode = c.model;
+    EXPECT_EQ(enabled(cmd::kVaSetup), c.offered) << "type " << c.type << " model " << c.model;
+  }
+  link.loggerType = 12;
+  link.modelCode = 51;
+  link.realtimeActive = true;
+  link.workState = kWorkStateRealtime;
+  EXPECT_FALSE(enabled(cmd::kVaSetup)) << "not while realtime sampling runs";
+  link.realtimeActive = false;
+  link.workState = kWorkStateIdle;
+  link.connected = false;
+}
+
 TEST_F(FrameCommandsTest, F6AndShiftF6MoveTheFocusFromPaneToPane) {
   ASSERT_TRUE(frame->runCommand(cmd::kSerialTrace));  // the trace pane beside the file list
   frame->activateWindow();

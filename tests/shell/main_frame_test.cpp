@@ -61,7 +61,7 @@ TEST_F(MainFrameTest, StartsWithTheFileListAsTheOnlyPane) {
   QStringList menus;
   for (QAction* menu : frame->menuBar()->actions()) menus << menu->text();
   EXPECT_EQ(menus,
-            (QStringList{"File(&F)", "Comm(&C)", "Data(&D)", "Operation(&O)", "Options(&O)", "About(&A)"}));
+            (QStringList{"File(&F)", "Comm(&C)", "Data(&D)", "Operation(&O)", "Options(&P)", "About(&A)"}));
   EXPECT_EQ(frame->statusPanes().pane(136)->text(), " Time");
   EXPECT_EQ(frame->statusPanes().pane(137)->palette().color(QPalette::WindowText), QColor(0, 0, 255));
   EXPECT_EQ(frame->statusPanes().pane(163)->palette().color(QPalette::WindowText), QColor(255, 128, 0));
@@ -188,6 +188,24 @@ TEST_F(MainFrameTest, DownloadSavesALogThatIsListedAndDrawn) {
   const QString screenshot = qEnvironmentVariable("ARDENO_SCREENSHOT");
   if (!screenshot.isEmpty()) {
     EXPECT_TRUE(frame->grab().save(screenshot));
+  }
+}
+
+// The chart's header, band titles and the PDF's columns show a channel's label, the data list and
+// the CSV its unit: the same log shows the same texts after its download and once opened again.
+TEST_F(MainFrameTest, ADownloadedLogShowsTheSameChannelTextsWhenOpenedAgain) {
+  downloadLog();
+  test::closeAllDialogs();
+  const LogDataSet& data = frame->data();
+  ASSERT_GE(data.channelCount, 1u);
+  EXPECT_EQ(data.channelLabel[0], "Temp(oC)");
+  EXPECT_EQ(data.channelUnit[0], "oC");
+  const auto labels = data.channelLabel;
+  const auto units = data.channelUnit;
+  ASSERT_TRUE(frame->openLogFile(QString::fromStdString(data.currentFilePath)));
+  for (std::size_t j = 0; j < data.channelCount; ++j) {
+    EXPECT_EQ(data.channelLabel[j], labels[j]) << "channel " << j;
+    EXPECT_EQ(data.channelUnit[j], units[j]) << "channel " << j;
   }
 }
 

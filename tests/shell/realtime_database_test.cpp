@@ -123,6 +123,9 @@ TEST_F(RealtimeDatabaseTest, RealtimeDrawsAndListsReadingsAcrossMidnightAndStopS
   const int listed = list->model()->rowCount();
   ASSERT_TRUE(waitUntil([&] { return list->model()->rowCount() >= listed + 2; }, 10000));
   EXPECT_EQ(list->model()->rowCount(), static_cast<int>(frame->data().sampleCount));
+  const int rows = list->model()->rowCount();
+  EXPECT_EQ(list->model()->index(rows - 1, 0).data().toString(), QString::number(rows))
+      << "an appended reading carries its sample number";
 
   // The first reading of a new day saves the day before and starts a new log and list.
   wallClock.nextDay();

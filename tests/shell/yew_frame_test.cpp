@@ -51,6 +51,7 @@ TEST_F(YewFrameTest, WorkStateCommandsFollowTheLoggerAndDownloadSavesAndDraws) {
   EXPECT_FALSE(frame->runCommand(cmd::kReset));
   connectLogger(yew_item::kSerial, "YW00000007");
   EXPECT_EQ(frame->panes().findPane(kYewPaneId)->windowTitle(), "Data Logger Setup");
+  EXPECT_EQ(workStateText(), "STANDBY") << "the state the logger answered Connect with";
 
   // Standing by: Log and Stop are offered, Standby is not.
   EXPECT_FALSE(frame->runCommand(cmd::kStandby));
@@ -82,6 +83,21 @@ TEST_F(YewFrameTest, NameKeptAsUtf16IsShownWhateverTheSiteCodePage) {
   startLogger(77, {{"name", "冷库一号"}});
   connectLogger(yew_item::kSerial, "YW00000007");
   EXPECT_EQ(itemValue(yew_item::kName), QString::fromUtf8("冷库一号"));
+}
+
+// The log takes that name in the site's code page, the one its readers decode it with: the same
+// name after the download and once the file is opened again.
+TEST_F(YewFrameTest, NameKeptAsUtf16ReachesTheLogInTheSitesCodePage) {
+  ASSERT_EQ(textCodePage(), TextCodePage::windows1252);
+  startLogger(77, {{"name", "Kühlraum"}, {"logs", "20"}});
+  connectLogger(yew_item::kSerial, "YW00000007");
+  EXPECT_EQ(itemValue(yew_item::kName), QString::fromUtf8("Kühlraum"));
+  const std::string path = downloadUntil("Success.");
+  ASSERT_FALSE(path.empty());
+  EXPECT_EQ(codePageToUtf8(loggerNameText(frame->data())), "Kühlraum");
+  test::closeAllDialogs();
+  ASSERT_TRUE(frame->openLogFile(QString::fromStdString(path)));
+  EXPECT_EQ(codePageToUtf8(loggerNameText(frame->data())), "Kühlraum");
 }
 
 }  // namespace

@@ -80,7 +80,7 @@ std::string listCellText(const LogDataSet& data, std::uint32_t sample, int colum
   const TimeStamp& s = data.timeStamps[sample];
   switch (column) {
     case kListColumnNumber:
-      return style == ListRowStyle::filled ? std::to_string(sample + 1) : std::string();
+      return std::to_string(sample + 1);
     case kListColumnDate:
       return {s[0], s[1], s[2], s[3], '-', s[4], s[5], '-', s[6], s[7]};
     case kListColumnTime:

@@ -86,7 +86,7 @@ void onWriteAcknowledged(LinkController& c, std::size_t count) {
   }
   c.link().outcome = ExchangeOutcome::Succeeded;
   c.host().openMessageDialog(link.loggerType == 12 ? text::kWriteSucceeded12 : text::kWriteSucceeded, true);
-  if (c.settings().showDeleteAfterSync != 0) c.deleteLogs();
+  if (c.settings().showDeleteAfterSync != 0) c.offerDeleteAfterWrite();
 }
 
 void onAutomaticPackage(LinkController& c, std::span<const std::uint8_t> package) {

@@ -54,7 +54,7 @@ void onWriteAcknowledged(LinkController& c, std::size_t count) {
     return;
   }
   finish(c, true, text::kWriteSucceeded);
-  if (c.settings().showDeleteAfterSync != 0) c.deleteLogs();
+  if (c.settings().showDeleteAfterSync != 0) c.offerDeleteAfterWrite();
 }
 
 void onPackage(LinkController& c, std::span<const std::uint8_t> package) {

@@ -34,7 +34,9 @@ void CFileOutputProgressDlg::showProgress(std::uint64_t unitsDone, std::uint64_t
     done(QDialog::Accepted);
     return;
   }
-  const double percent = static_cast<double>(unitsDone) * 100.0 / static_cast<double>(totalUnits);
+  // The total is the worker's estimate and may be passed before the end: the dialog stops at 100 %.
+  const double percent =
+      std::min(static_cast<double>(unitsDone) * 100.0 / static_cast<double>(totalUnits), 100.0);
   bar_->setValue(std::clamp(static_cast<int>(percent * 10), 0, kBarRange));
   percent_->setText(QString::asprintf("%.1f%%", percent));
 }

@@ -41,9 +41,13 @@ CDeleModeDlg::CDeleModeDlg(QWidget* parent) : QDialog(parent) {
   layout->addWidget(new QLabel("Please make sure to delete the logs from the logger.", this));
   auto* row = new QHBoxLayout;
   layout->addLayout(row);
-  choiceButton(this, row, "Auto", "auto1038", DeleteMode::Auto, &choice_)->setDefault(true);
-  choiceButton(this, row, "Manu", "manu1039", DeleteMode::Manual, &choice_);
-  choiceButton(this, row, "Cancel", "cancel2", DeleteMode::Cancel, &choice_);
+  // Both memories' buttons delete: Enter, whatever has the focus, only cancels.
+  for (QPushButton* deleting : {choiceButton(this, row, "Auto", "auto1038", DeleteMode::Auto, &choice_),
+                                choiceButton(this, row, "Manu", "manu1039", DeleteMode::Manual, &choice_)})
+    deleting->setAutoDefault(false);
+  QPushButton* cancel = choiceButton(this, row, "Cancel", "cancel2", DeleteMode::Cancel, &choice_);
+  cancel->setDefault(true);
+  cancel->setFocus();
 }
 
 }  // namespace ardeno

@@ -11,6 +11,7 @@
 #include <QUrl>
 
 #include "families/common/log_saving.h"
+#include "families/spruce_va/spruce_va_setup.h"
 #include "link/port_discovery.h"
 #include "link/realtime.h"
 #include "logdata/derived.h"
@@ -111,7 +112,7 @@ const std::vector<MenuEntry> kMenus = {
       {cmd::kStandby, "Standby(&S)"},
       {cmd::kStop, "Stop(&O)"},
       {cmd::kReset, "Reset"}}},
-    {"Options(&O)",
+    {"Options(&P)",
      {{cmd::kOptions, "Options(&O)"},
       {cmd::kConversion, "C/F Conversion(&F)\tCtrl+F"},
       {cmd::kSerialTrace, "Serial Trace(&T)"},
@@ -297,7 +298,9 @@ void CMainFrame::defineCommands() {
   auto connectedGprs = [this] {
     return linkState_.connected && (linkState_.loggerType == 7 || linkState_.loggerType == 19);
   };
-  commands_[cmd::kVaSetup] = {connectedIdle, [this] { openInputSetup(); }};
+  // Only the universal-input loggers have an input setup; other loggers do not answer it.
+  commands_[cmd::kVaSetup] = {[&link, this] { return link.canDownload() && hasInputScaling(linkState_); },
+                              [this] { openInputSetup(); }};
   commands_[cmd::kCalibration] = {connectedIdle, [this] { runServiceDialog<CCaliDlg>(*link_, this); }};
   commands_[cmd::kGsmSetup] = {[this] { return linkState_.connected; },
                                [this] { runServiceDialog<CGsmDlg>(*link_, this); }};
@@ -410,8 +413,8 @@ void CMainFrame::newDocument() {
   chart_->refresh();
   statusPanes_->resetSampleTexts();
   refreshDataList();
-  // An empty document's title is a single space.
-  setDocumentTitle(" ");
+  // An empty document has no name: the title shows the program's alone.
+  setDocumentTitle(QString());
 }
 
 void CMainFrame::toggleTrace() {

@@ -1,6 +1,8 @@
 #include "shell/host/qt_host.h"
 
+#include <QApplication>
 #include <QMessageBox>
+#include <QTimer>
 
 #include "logdata/text_codepage.h"
 #include "shell/dialogs/comm_progress_dlg.h"
@@ -60,6 +62,9 @@ bool QtHost::askYesNo(std::string_view text, std::string_view caption) {
   QMessageBox box(QMessageBox::Question, fromCore(caption), plainLines(text),
                   QMessageBox::Yes | QMessageBox::No, frame_);
   box.setObjectName("hostQuestionBox");
+  // Every Yes of these questions deletes logs: Enter and Escape answer No.
+  box.setDefaultButton(QMessageBox::No);
+  box.setEscapeButton(QMessageBox::No);
   return box.exec() == QMessageBox::Yes;
 }
 
@@ -79,6 +84,21 @@ DeleteMode QtHost::chooseDeleteMode() {
   CDeleModeDlg dialog(frame_);
   dialog.exec();
   return dialog.choice();
+}
+
+void QtHost::afterDialogsClosed(std::function<void()> next) {
+  auto* open = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+  if (open == nullptr) {
+    next();
+    return;
+  }
+  // Looked at again once the dialog is gone: another one may have opened meanwhile.
+  QObject::connect(
+      open, &QDialog::finished, &deferred_,
+      [this, next = std::move(next)] {
+        QTimer::singleShot(0, &deferred_, [this, next] { afterDialogsClosed(next); });
+      },
+      Qt::SingleShotConnection);
 }
 
 void QtHost::showProgress(std::string_view text) {

@@ -23,6 +23,7 @@ class QtHost : public Host {
   bool askOkCancel(std::string_view text) override;
   DownloadMode chooseDownloadMode() override;
   DeleteMode chooseDeleteMode() override;
+  void afterDialogsClosed(std::function<void()> next) override;
   void showProgress(std::string_view text) override;
   void hideProgress() override;
   void hideAllPanes() override;
@@ -40,6 +41,8 @@ class QtHost : public Host {
  private:
   CMainFrame* frame_;
   QPointer<CMsgDlg> messageDialog_;
+  // Context of the deferred steps: they are dropped with the host.
+  QObject deferred_;
 };
 
 // Messages of the core are UTF-8: program texts, paths, and logger texts converted from their code

@@ -29,7 +29,7 @@ class DataListModel : public QAbstractTableModel {
 
   // Columns from the data set's channels, one row per sample.
   void fill();
-  // One row for the newest sample, numbered by nothing.
+  // One row for the newest sample, numbered as the sample it shows.
   void appendNewest();
   void removeAllRows();
   bool filled() const { return filled_; }
