@@ -216,9 +216,8 @@ TEST(AlderLink, DownloadThatBreaksOffIsNeverASuccess) {
       {"second package cut in half",
        sim::Fault::None,
        2,
-       "\r\nThe logger stopped sending in the middle of a package (153 bytes of it arrived). Nothing was "
-       "saved; "
-       "the 20 samples received are shown and can be saved by hand.",
+       "\r\nThe logger stopped sending in the middle of a package (153 bytes of it arrived). The 20 samples "
+       "received were saved as an incomplete log.",
        {}},
       {"cable pulled at the download request",
        sim::Fault::Vanish,
@@ -242,7 +241,8 @@ TEST(AlderLink, DownloadThatBreaksOffIsNeverASuccess) {
     EXPECT_EQ(lastDialogText(s), c.text);
     EXPECT_TRUE(s.host.dialogButtonsEnabled);
     EXPECT_EQ(s.host.messageTexts(), c.messages);
-    EXPECT_TRUE(logFiles(s).empty());
+    // What arrived is saved as an incomplete log; a download that got nothing saves nothing.
+    EXPECT_EQ(logFiles(s).size(), s.data->sampleCount > 0 ? 1u : 0u);
   }
 }
 
@@ -305,11 +305,12 @@ TEST(AlderLink, LoggerFallingSilentEndsTheDownloadWithoutAFile) {
   ASSERT_TRUE(s.settle());
   EXPECT_EQ(
       lastDialogText(s),
-      "\r\nThe logger stopped sending after package 1 of 3. Nothing was saved; the 100 samples received are "
-      "shown and can be saved by hand.");
+      "\r\nThe logger stopped sending after package 1 of 3. The 100 samples received were saved as an "
+      "incomplete log.");
   EXPECT_TRUE(s.host.dialogButtonsEnabled);
   EXPECT_EQ(s.data->sampleCount, 100u);
-  EXPECT_TRUE(logFiles(s).empty());
+  ASSERT_EQ(logFiles(s).size(), 1u);
+  EXPECT_NE(logFiles(s)[0].find("_incomplete.ardx"), std::string::npos) << logFiles(s)[0];
 }
 
 TEST(AlderLink, DownloadThatCannotBeSavedIsNotReportedAsSuccess) {
