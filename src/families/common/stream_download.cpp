@@ -201,7 +201,8 @@ void finishDecodedStream(LinkController& c, const StreamDecodeSummary& summary, 
   if (data.sampleCount == 0) {
     // A whole stream without a single record (an empty package included) is an empty logger; a
     // stream cut off before its first record is not.
-    setFinalText(c, cutOff || lost ? kStreamEndedBeforeLogs : kNoLogsFinal);
+    const bool damaged = summary.damagedPackages > 0;
+    setFinalText(c, damaged ? kStreamDamaged : cutOff || lost ? kStreamEndedBeforeLogs : kNoLogsFinal);
     return;
   }
   computeStatistics(data, c.settings());

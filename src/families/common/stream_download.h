@@ -35,6 +35,9 @@ inline constexpr const char* kStreamEndedEarly =
 inline constexpr const char* kStreamEndedBeforeLogs =
     "The logger stopped sending part way through the download, before a whole log arrived. Nothing was "
     "saved.";
+inline constexpr const char* kStreamDamaged =
+    "The logger's data arrived damaged (noise on the line) and nothing of it could be used. Nothing was "
+    "saved.";
 inline constexpr const char* kStreamIncomplete =
     "The download is incomplete: not every log of the logger arrived. The logs received were saved as "
     "an incomplete log.";
