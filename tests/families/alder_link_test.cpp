@@ -31,8 +31,9 @@ std::vector<std::string> logFiles(const AlderSession& s) {
   return names;
 }
 
-std::string expectedName(const std::string& lastStamp) {
-  return "AL00012345_" + lastStamp.substr(0, 8) + "_" + lastStamp.substr(8, 4) + ".ardx";
+std::string expectedName(const std::string& lastStamp, bool incomplete = false) {
+  return "AL00012345_" + lastStamp.substr(0, 8) + "_" + lastStamp.substr(8, 4) +
+         (incomplete ? "_incomplete.ardx" : ".ardx");
 }
 
 std::unique_ptr<LogDataSet> readBack(const AlderSession& s, const std::string& name) {
@@ -98,11 +99,11 @@ TEST(AlderLink, ConfigurationRecordOfEachLength) {
 
 // Downloads from a type-1 logger of model 5 (temperature, humidity, dew point) and checks the
 // saved file against what the simulated logger stored.
-void expectSavedLog(const AlderSession& s, const sim::AlderOptions& options,
-                    const std::vector<int>& records) {
+void expectSavedLog(const AlderSession& s, const sim::AlderOptions& options, const std::vector<int>& records,
+                    bool incomplete = false) {
   const std::string last = sim::alderRecordTime(options, records.back());
-  ASSERT_EQ(logFiles(s), std::vector<std::string>{expectedName(last)});
-  auto saved = readBack(s, expectedName(last));
+  ASSERT_EQ(logFiles(s), std::vector<std::string>{expectedName(last, incomplete)});
+  auto saved = readBack(s, expectedName(last, incomplete));
   ASSERT_EQ(saved->sampleCount, records.size());
   ASSERT_EQ(saved->channelCount, 3u);
   for (std::size_t i = 0; i < records.size(); ++i) {
@@ -285,14 +286,14 @@ TEST(AlderLink, MissingPackageIsSavedWithAWarning) {
   ASSERT_TRUE(s.connect());
   s.controller->download();
   ASSERT_TRUE(s.settle());
-  EXPECT_EQ(lastDialogText(s), "\r\nSuccess.");
+  EXPECT_EQ(lastDialogText(s), kSavedIncomplete);
   ASSERT_EQ(s.host.messages.size(), 1u);
   EXPECT_EQ(s.host.messages[0].icon, MessageIcon::Warning);
   EXPECT_EQ(s.host.messages[0].text,
             "1 package(s) of the download never arrived; the saved log has a gap where they belong.");
   std::vector<int> kept = range(0, 100);
   for (int i : range(200, 250)) kept.push_back(i);
-  expectSavedLog(s, options, kept);
+  expectSavedLog(s, options, kept, true);
 }
 
 TEST(AlderLink, LoggerFallingSilentEndsTheDownloadWithoutAFile) {
@@ -540,14 +541,15 @@ TEST(AlderLink, FullLoggerDownloadThroughThePty) {
     ASSERT_TRUE(s.connect());
     s.controller->download();
     ASSERT_TRUE(s.settle(std::chrono::seconds(100)));
-    ASSERT_EQ(lastDialogText(s), "\r\nSuccess.");
+    // A logger holding more than a log can take gives an incomplete log.
+    ASSERT_EQ(lastDialogText(s), c.truncated ? kSavedIncomplete : "\r\nSuccess.");
     EXPECT_EQ(s.host.messages.size(), c.truncated ? 1u : 0u);
     if (c.truncated) {
       EXPECT_EQ(s.host.messages[0].text, kDownloadTruncated);
     }
     const std::string last = sim::alderRecordTime(options, 139999);
-    ASSERT_EQ(logFiles(s), std::vector<std::string>{expectedName(last)});
-    auto saved = readBack(s, expectedName(last));
+    ASSERT_EQ(logFiles(s), std::vector<std::string>{expectedName(last, c.truncated)});
+    auto saved = readBack(s, expectedName(last, c.truncated));
     ASSERT_EQ(saved->sampleCount, 140000u);
     ASSERT_EQ(saved->channelCount, 4u);
     for (int i : {0, 106, 107, 70000, 139999}) {

@@ -418,7 +418,7 @@ const Row kRows[] = {
      true,
      250},
     {"DuplicatedPackage", 1, 4, {}, Exchange::Download, Fault::Duplicate, {kSuccess}, true, 250},
-    {"MissingPackage", 1, 4, {}, Exchange::Download, Fault::Drop, {kOnePackageMissing, kSuccess}, true, 150},
+    {"MissingPackage", 1, 4, {}, Exchange::Download, Fault::Drop, {kOnePackageMissing, kSavedIncomplete}, true, 150},
     {"GarbageBetweenPackages", 1, 4, {}, Exchange::Download, Fault::Garbage, {kSuccess}, true, 250},
     {"PackageCutHalfWay", 1, 4, {}, Exchange::Download, Fault::Cut, {kCutInSecondPackage}, true, 100},
     {"StreamCutHalfWay",

@@ -29,7 +29,7 @@ const Bytes kType2Package = {
     0x01, 0x00, 0x01, 0x00, 0x02,                    // total 1, number 1, 2 records
     0x8F, 0xE7, 0xCA, 0x60, 0xEB, 0x00, 0xC2, 0x01,  // 2024-03-05 14:30:15, 23.5, 45.0
     0xCF, 0xE7, 0xCA, 0x60, 0x9C, 0xFF, 0x64, 0x00,  // 14:31:15, -10.0, 10.0
-    0x00, 0x29, 0x7D, 0x7E, 0x04};
+    0x35, 0x29, 0x7D, 0x7E, 0x04};  // check byte, trailer
 
 TEST(PackageStreamDecoder, DecoderAReadsStampsValuesAndDewPointFromTheWireLayout) {
   auto data = dataWithChannels(2);
@@ -197,7 +197,8 @@ TEST(PackageStreamDecoder, StreamCutAnywhereKeepsTheWholeRecordsBeforeTheCut) {
     // stream is cut short. A cut inside the next frame header leaves stray bytes.
     EXPECT_EQ(result.cutShort, inPackage >= 4);
     EXPECT_EQ(result.endArrived, cut == stream.size());
-    EXPECT_EQ(result.missingPackages, 3 - static_cast<int>(package));
+    // The total is known once the first package's header arrived.
+    EXPECT_EQ(result.missingPackages, cut < 21 ? 0 : 3 - static_cast<int>(package));
     for (std::size_t i = 0; i < records; ++i) {
       EXPECT_EQ(data->timeStamps[i], whole->timeStamps[i]);
       EXPECT_EQ(data->sampleValues[i], whole->sampleValues[i]);

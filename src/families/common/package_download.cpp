@@ -143,7 +143,7 @@ void finishDownload(LinkController& c) {
     c.host().updateMessageDialog(link.progressText, true);
     return;
   }
-  setFinalText(c, kSuccess);
+  setFinalText(c, link.downloadIncomplete ? kSavedIncomplete : kSuccess);
 }
 
 void endStalledPackageDownload(LinkController& c) {

@@ -22,6 +22,7 @@ inline constexpr const char* kNoDownloadReply = "\r\nNo reply from the logger.";
 inline constexpr const char* kStoppedSending = "\r\nThe logger stopped sending after package %d of %d.";
 inline constexpr const char* kPackageIncomplete =
     "\r\nThe logger stopped sending in the middle of a package (%zu bytes of it arrived).";
+inline constexpr const char* kSavedIncomplete = "\r\nThe logs received were saved as an incomplete log.";
 inline constexpr const char* kPartialSaved = " The %u samples received were saved as an incomplete log.";
 inline constexpr const char* kNothingReceived = " No sample had arrived; nothing was saved.";
 

@@ -49,8 +49,8 @@ bool StreamPackages::endArrived() const {
 
 int StreamPackages::missing() const {
   std::set<int> whole;
-  for (std::size_t i = 0; i < packages.size(); ++i) {
-    if (!(cutShort && i + 1 == packages.size())) whole.insert(packages[i].number);
+  for (const StreamPackage& p : packages) {
+    if (p.checked) whole.insert(p.number);
   }
   int absent = 0;
   for (int n = 1; n <= total; ++n) absent += whole.count(n) == 0 ? 1 : 0;
@@ -93,6 +93,7 @@ StreamPackages cutStreamPackages(std::span<const std::uint8_t> s, std::size_t re
       result.cutShort = true;
       const std::size_t whole = std::min(count, (rest.size() - kPackageHeader) / recordLength);
       result.packages.push_back(packageAt(s, at, recordLength, whole));
+      result.packages.back().checked = false;
       result.total = std::max(result.total, result.packages.back().total);
       break;
     }

@@ -21,6 +21,7 @@ struct StreamPackage {
   int total = 0;
   std::size_t count = 0;                   // records the package announced
   std::span<const std::uint8_t> records;   // its whole records (all of them unless cut)
+  bool checked = true;                     // whole and its check byte held; false: the stream ends in it
 };
 
 struct StreamPackages {
