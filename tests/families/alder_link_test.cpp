@@ -114,7 +114,7 @@ void expectSavedLog(const AlderSession& s, const sim::AlderOptions& options, con
     ASSERT_FLOAT_EQ(saved->sampleValues[i][2],
                     computeDewPoint(*saved, saved->sampleValues[i][1], saved->sampleValues[i][0]));
   }
-  EXPECT_EQ(s.data->currentFilePath, s.logFolder() + "/" + expectedName(last));
+  EXPECT_EQ(s.data->currentFilePath, s.logFolder() + "/" + expectedName(last, incomplete));
   EXPECT_EQ(s.data->reloadMark, records.size() + 1);
 }
 
