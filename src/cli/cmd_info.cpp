@@ -9,6 +9,7 @@
 #include "cli/cli_text.h"
 #include "cli/commands.h"
 #include "logdata/log_file.h"
+#include "logdata/log_folder.h"
 
 namespace ardeno::cli {
 
@@ -34,7 +35,7 @@ ordered_json stampJson(const LogDataSet& data, std::uint32_t index) {
   return jsonText(stampText(data.timeStamps[index]));
 }
 
-ordered_json infoJson(const LogDataSet& data) {
+ordered_json infoJson(const LogDataSet& data, const std::string& path) {
   ordered_json info;
   info["loggerName"] = jsonText(loggerNameText(data));
   info["serialNumber"] = jsonText(serialNumberText(data));
@@ -51,6 +52,8 @@ ordered_json infoJson(const LogDataSet& data) {
   info["humidityAxisStep"] = data.humidityAxisStep;
   info["first"] = stampJson(data, 0);
   info["last"] = stampJson(data, data.sampleCount - 1);
+  // A download that did not bring every log is saved under a name that says so.
+  info["incomplete"] = isIncompleteLogName(path);
   info["channels"] = ordered_json::array();
   for (std::size_t j = 0; j < data.channelCount; ++j) {
     info["channels"].push_back({
@@ -114,7 +117,7 @@ int runInfo(const std::vector<std::string>& arguments) {
   const LogFileResult result = readLogFile(data, *settings, args[0]);
   if (!result.ok()) return fail(result.message);
   if (json) {
-    std::printf("%s\n", infoJson(data).dump(2).c_str());
+    std::printf("%s\n", infoJson(data, args[0]).dump(2).c_str());
   } else {
     printText(data);
   }

@@ -391,7 +391,12 @@ void LinkController::onDownloadWatchdog() {
   }
   link_.silentMs += watchdogPeriodMs_;
   const FamilyHooks* hooks = hooksOrNull(downloadEndRow());
-  if (link_.receivedTotal > 0 && hooks != nullptr && link_.silentMs < hooks->stallMs) return;
+  if (link_.receivedTotal > 0 && hooks != nullptr && link_.silentMs < hooks->stallMs) {
+    // A logger may pause between packages for longer than one period; only a log that is whole
+    // ends at the first silence.
+    const bool whole = hooks->downloadWhole != nullptr && hooks->downloadWhole(*this);
+    if (!whole) return;
+  }
   endDownload();
 }
 

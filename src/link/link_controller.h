@@ -32,7 +32,8 @@
 //   Property     types 7/8: pane 166 and row 7's property hook; others: their pane, then the row's
 //                property hook if set, else readConfiguration()
 //   timer 1 end  the row's finishDownload (type 7 and the stream models of other types: row 7's),
-//                after the row's stallMs of silence; also run when the port fails mid-download
+//                after the row's stallMs of silence, or the first silent period once the row's
+//                downloadWhole says the log has arrived; also run when the port fails mid-download
 //   Set clock    the row's setClock (ardeno-cli clock set)
 //   Log, Stop, Standby, Reset   types 7/8: row 7's sendWorkState (1 log, 3 stop, 2 standby)
 
@@ -57,6 +58,7 @@ class LinkController;
 using ReplyHandler = void (*)(LinkController& link, std::size_t count);
 using LinkAction = void (*)(LinkController& link);
 using WorkStateAction = void (*)(LinkController& link, std::uint8_t state);
+using LinkCheck = bool (*)(LinkController& link);
 
 struct FamilyHooks {
   ReplyHandler onReply = nullptr;           // every block received while connected
@@ -68,10 +70,17 @@ struct FamilyHooks {
   LinkAction finishDownload = nullptr;      // timer 1 saw the end of the data stream
   LinkAction setClock = nullptr;            // sets the logger clock alone (ardeno-cli clock set)
   WorkStateAction sendWorkState = nullptr;  // asks the logger to log, stand by or stop
-  // Silence after the first data that ends a download; 0: the first silent watchdog period (a
-  // stream ends there). Package-by-package downloads wait longer.
+  // Silence after the first data that ends a download; 0: the first silent watchdog period.
+  // Package-by-package downloads, and streams that have not yet ended, wait longer.
   int stallMs = 0;
+  // Whether the data received so far ends the log (its last package, its end mark, as many logs as
+  // the logger announced): the first silent watchdog period then ends the download. Until it
+  // does, a silent logger is waited for up to stallMs. None: always up to stallMs.
+  LinkCheck downloadWhole = nullptr;
 };
+
+// How long a download waits for a logger that falls silent before its log is whole.
+inline constexpr int kDownloadStallMs = 10000;
 
 using LogSaver = bool (*)(LinkController& link);
 

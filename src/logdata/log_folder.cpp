@@ -10,6 +10,7 @@ namespace ardeno {
 namespace {
 
 constexpr const char* kNoSerialNumber = "unnamed";
+constexpr const char* kIncompleteMark = "_incomplete";
 
 // The serial number and the time stamp come from the logger or from a file. The name is UTF-8
 // (so every program lists it) without control characters or '/', and it does not start with '-'
@@ -25,12 +26,31 @@ std::string baseName(const LogDataSet& data) {
 
 }  // namespace
 
-std::string downloadFileName(const LogDataSet& data) {
-  return baseName(data) + ".ardx";
+std::string downloadFileName(const LogDataSet& data, bool incomplete) {
+  return baseName(data) + (incomplete ? kIncompleteMark : "") + ".ardx";
+}
+
+bool isIncompleteLogName(std::string_view fileName) {
+  const std::string_view name = fileName.substr(fileName.find_last_of('/') + 1);
+  const auto mark = name.rfind(kIncompleteMark);
+  if (mark == std::string_view::npos) return false;
+  std::string_view rest = name.substr(mark + std::string_view(kIncompleteMark).size());
+  // What may follow the mark: the number of a name given beside a saved log, the converted mark.
+  auto skip = [&rest](bool digits, std::string_view text) {
+    if (rest.substr(0, text.size()) != text) return;
+    const std::size_t end = digits ? rest.find_first_not_of("0123456789", text.size()) : text.size();
+    if (digits && end == text.size()) return;
+    rest.remove_prefix(end == std::string_view::npos ? rest.size() : end);
+  };
+  skip(true, "_");
+  skip(false, "_C");
+  return rest == ".ardx";
 }
 
 std::string convertedFileName(const LogDataSet& data) {
-  return baseName(data) + "_C.ardx";
+  // The converted copy of an incomplete log is as incomplete.
+  const bool incomplete = isIncompleteLogName(data.currentFileName);
+  return baseName(data) + (incomplete ? kIncompleteMark : "") + "_C.ardx";
 }
 
 std::string logFolder(const std::string& dataFolder) {

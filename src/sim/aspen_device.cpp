@@ -43,10 +43,8 @@ std::int32_t aspenRawValue(const AspenOptions& o, int index) {
 
 std::vector<StoredSample> aspenStoredSamples(const AspenOptions& o) {
   std::vector<StoredSample> samples;
-  for (int i = 0; i < o.logs; ++i) {
-    const std::int32_t raw = aspenRawValue(o, i);
-    if (raw != 0) samples.push_back({stampOf(localAt(recordTime(o, i))), {static_cast<float>(raw) / 10.0f}});
-  }
+  for (int i = 0; i < o.logs; ++i)
+    samples.push_back({stampOf(localAt(recordTime(o, i))), {static_cast<float>(aspenRawValue(o, i)) / 10.0f}});
   return samples;
 }
 

@@ -28,11 +28,11 @@ struct AspenOptions {
 
 std::string applyAspenSettings(const std::map<std::string, std::string>& settings, AspenOptions& options);
 
-// The raw tenths of a lux of record `index`: daylight that falls to 0 at night. The logger keeps
-// those dark records; the program drops them.
+// The raw tenths of a lux of record `index`: daylight that falls to 0 at night. The dark records
+// are readings like the others.
 std::int32_t aspenRawValue(const AspenOptions& options, int index);
 
-// The records the program must save: every record whose value is not 0, in stream order.
+// The records the program must save: every record, in stream order.
 std::vector<StoredSample> aspenStoredSamples(const AspenOptions& options);
 
 class AspenDevice : public DeviceModel {

@@ -44,6 +44,7 @@ struct DeviceOptions {
   int faultFrom = 1;                                 // 1 = the first request
   int answerDelayMs = 0;                             // how long the logger takes to answer each request
   int lateMs = 0;                                    // the hold of a Late answer
+  int stallMs = 0;  // silence in the middle of every answer sent in three pieces or more (a download)
   std::map<std::string, std::string> familyOptions;  // "--set key=value", read by the family's model
 };
 

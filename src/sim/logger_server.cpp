@@ -111,6 +111,8 @@ void LoggerServer::handle(const std::vector<std::uint8_t>& request) {
   }
 
   const DeviceOptions& options = device_->options();
+  // A logger that pauses part way through a download, longer than the program's download timer.
+  if (options.stallMs > 0 && pieces.size() >= 3) pieces[pieces.size() / 2].pauseMs += options.stallMs;
   if (options.answerDelayMs > 0) pause(options.answerDelayMs);
   if (fault == Fault::Late) pause(options.lateMs);
   for (std::size_t i = 0; i < pieces.size() && running_; ++i) {

@@ -86,6 +86,10 @@ std::variant<DeviceOptions, std::string> parseDeviceOptions(const std::vector<st
       const auto v = number(0, 60000);
       if (!v) return "--answer-delay must be 0..60000 milliseconds";
       options.answerDelayMs = static_cast<int>(*v);
+    } else if (name == "--stall") {
+      const auto v = number(0, 60000);
+      if (!v) return "--stall must be 0..60000 milliseconds";
+      options.stallMs = static_cast<int>(*v);
     } else if (name == "--late-by") {
       const auto v = number(0, 60000);
       if (!v) return "--late-by must be 0..60000 milliseconds";

@@ -64,6 +64,24 @@ TEST(ChartHeader, TitleNamesLoggerAndSerialAndAnErasedNameIsBlank) {
   }
 }
 
+// A log saved from a download that did not bring every log keeps saying so in its chart.
+TEST(ChartHeader, TitleOfAnIncompleteLogSaysSo) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"AB12345678_20240305_1430_incomplete.ardx", "Cellar Logs Graph (SN:AB12345678) - incomplete"},
+      {"AB12345678_20240305_1430.ardx", "Cellar Logs Graph (SN:AB12345678)"}};
+  for (const auto& [file, title] : cases) {
+    LogDataSet data = sevenSampleLog();
+    std::fill(data.loggerName.begin(), data.loggerName.end(), '\0');
+    std::copy_n("Cellar", 6, data.loggerName.begin());
+    data.currentFileName = file;
+    const QImage picture = chart::renderChartImage(data, QSize(kWidth, kHeight));
+    const Frame f(2);
+    EXPECT_TRUE(boxShowsText(picture, QRectF(0, 0, kWidth, 2 * f.rowHeight), QString::fromUtf8(title),
+                             f.rowHeight / 1.3))
+        << title;
+  }
+}
+
 TEST(ChartHeader, InfoRowAndStatisticsShowCountsStampsAndDecimals) {
   LogDataSet data = sevenSampleLog();
   data.channelMax[0] = 26.25f;

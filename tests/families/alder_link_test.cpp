@@ -32,8 +32,9 @@ std::vector<std::string> logFiles(const AlderSession& s) {
   return names;
 }
 
-std::string expectedName(const std::string& lastStamp) {
-  return "AL00012345_" + lastStamp.substr(0, 8) + "_" + lastStamp.substr(8, 4) + ".ardx";
+std::string expectedName(const std::string& lastStamp, bool incomplete = false) {
+  return "AL00012345_" + lastStamp.substr(0, 8) + "_" + lastStamp.substr(8, 4) +
+         (incomplete ? "_incomplete.ardx" : ".ardx");
 }
 
 std::unique_ptr<LogDataSet> readBack(const AlderSession& s, const std::string& name) {
@@ -99,11 +100,11 @@ TEST(AlderLink, ConfigurationRecordOfEachLength) {
 
 // Downloads from a type-1 logger of model 5 (temperature, humidity, dew point) and checks the
 // saved file against what the simulated logger stored.
-void expectSavedLog(const AlderSession& s, const sim::AlderOptions& options,
-                    const std::vector<int>& records) {
+void expectSavedLog(const AlderSession& s, const sim::AlderOptions& options, const std::vector<int>& records,
+                    bool incomplete = false) {
   const std::string last = sim::alderRecordTime(options, records.back());
-  ASSERT_EQ(logFiles(s), std::vector<std::string>{expectedName(last)});
-  auto saved = readBack(s, expectedName(last));
+  ASSERT_EQ(logFiles(s), std::vector<std::string>{expectedName(last, incomplete)});
+  auto saved = readBack(s, expectedName(last, incomplete));
   ASSERT_EQ(saved->sampleCount, records.size());
   ASSERT_EQ(saved->channelCount, 3u);
   for (std::size_t i = 0; i < records.size(); ++i) {
@@ -114,7 +115,7 @@ void expectSavedLog(const AlderSession& s, const sim::AlderOptions& options,
     ASSERT_FLOAT_EQ(saved->sampleValues[i][2],
                     computeDewPoint(*saved, saved->sampleValues[i][1], saved->sampleValues[i][0]));
   }
-  EXPECT_EQ(s.data->currentFilePath, s.logFolder() + "/" + expectedName(last));
+  EXPECT_EQ(s.data->currentFilePath, s.logFolder() + "/" + expectedName(last, incomplete));
   EXPECT_EQ(s.data->reloadMark, records.size() + 1);
 }
 
@@ -217,9 +218,8 @@ TEST(AlderLink, DownloadThatBreaksOffIsNeverASuccess) {
       {"second package cut in half",
        sim::Fault::None,
        2,
-       "\r\nThe logger stopped sending in the middle of a package (153 bytes of it arrived). Nothing was "
-       "saved; "
-       "the 20 samples received are shown and can be saved by hand.",
+       "\r\nThe logger stopped sending in the middle of a package (153 bytes of it arrived). The 20 samples "
+       "received were saved as an incomplete log.",
        {}},
       {"cable pulled at the download request",
        sim::Fault::Vanish,
@@ -243,7 +243,8 @@ TEST(AlderLink, DownloadThatBreaksOffIsNeverASuccess) {
     EXPECT_EQ(lastDialogText(s), c.text);
     EXPECT_TRUE(s.host.dialogButtonsEnabled);
     EXPECT_EQ(s.host.messageTexts(), c.messages);
-    EXPECT_TRUE(logFiles(s).empty());
+    // What arrived is saved as an incomplete log; a download that got nothing saves nothing.
+    EXPECT_EQ(logFiles(s).size(), s.data->sampleCount > 0 ? 1u : 0u);
   }
 }
 
@@ -286,14 +287,14 @@ TEST(AlderLink, MissingPackageIsSavedWithAWarning) {
   ASSERT_TRUE(s.connect());
   s.controller->download();
   ASSERT_TRUE(s.settle());
-  EXPECT_EQ(lastDialogText(s), "\r\nSuccess.");
+  EXPECT_EQ(lastDialogText(s), kSavedIncomplete);
   ASSERT_EQ(s.host.messages.size(), 1u);
   EXPECT_EQ(s.host.messages[0].icon, MessageIcon::Warning);
   EXPECT_EQ(s.host.messages[0].text,
             "1 package(s) of the download never arrived; the saved log has a gap where they belong.");
   std::vector<int> kept = range(0, 100);
   for (int i : range(200, 250)) kept.push_back(i);
-  expectSavedLog(s, options, kept);
+  expectSavedLog(s, options, kept, true);
 }
 
 TEST(AlderLink, LoggerFallingSilentEndsTheDownloadWithoutAFile) {
@@ -306,11 +307,12 @@ TEST(AlderLink, LoggerFallingSilentEndsTheDownloadWithoutAFile) {
   ASSERT_TRUE(s.settle());
   EXPECT_EQ(
       lastDialogText(s),
-      "\r\nThe logger stopped sending after package 1 of 3. Nothing was saved; the 100 samples received are "
-      "shown and can be saved by hand.");
+      "\r\nThe logger stopped sending after package 1 of 3. The 100 samples received were saved as an "
+      "incomplete log.");
   EXPECT_TRUE(s.host.dialogButtonsEnabled);
   EXPECT_EQ(s.data->sampleCount, 100u);
-  EXPECT_TRUE(logFiles(s).empty());
+  ASSERT_EQ(logFiles(s).size(), 1u);
+  EXPECT_NE(logFiles(s)[0].find("_incomplete.ardx"), std::string::npos) << logFiles(s)[0];
 }
 
 TEST(AlderLink, DownloadThatCannotBeSavedIsNotReportedAsSuccess) {
@@ -543,14 +545,15 @@ TEST(AlderLink, FullLoggerDownloadThroughThePty) {
     ASSERT_TRUE(s.connect());
     s.controller->download();
     ASSERT_TRUE(s.settle(std::chrono::seconds(100)));
-    ASSERT_EQ(lastDialogText(s), "\r\nSuccess.");
+    // A logger holding more than a log can take gives an incomplete log.
+    ASSERT_EQ(lastDialogText(s), c.truncated ? kSavedIncomplete : "\r\nSuccess.");
     EXPECT_EQ(s.host.messages.size(), c.truncated ? 1u : 0u);
     if (c.truncated) {
       EXPECT_EQ(s.host.messages[0].text, kDownloadTruncated);
     }
     const std::string last = sim::alderRecordTime(options, 139999);
-    ASSERT_EQ(logFiles(s), std::vector<std::string>{expectedName(last)});
-    auto saved = readBack(s, expectedName(last));
+    ASSERT_EQ(logFiles(s), std::vector<std::string>{expectedName(last, c.truncated)});
+    auto saved = readBack(s, expectedName(last, c.truncated));
     ASSERT_EQ(saved->sampleCount, 140000u);
     ASSERT_EQ(saved->channelCount, 4u);
     for (int i : {0, 106, 107, 70000, 139999}) {

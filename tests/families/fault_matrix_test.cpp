@@ -300,8 +300,8 @@ TEST_P(FaultMatrix, UserIsToldSavedLogsSurviveAndTheProgramConnectsAgain) {
 // Cut downloads stop half way through their bytes. Type 1: the first package (1426 bytes) and 363
 // bytes of the second have arrived. Type 2: the first package and 49 records of the second.
 const std::string kCutInSecondPackage =
-    "\r\nThe logger stopped sending in the middle of a package (363 bytes of it arrived). Nothing was "
-    "saved; the 100 samples received are shown and can be saved by hand.";
+    "\r\nThe logger stopped sending in the middle of a package (363 bytes of it arrived). The 100 samples "
+    "received were saved as an incomplete log.";
 const std::string kOnePackageMissing =
     "1 package(s) of the download never arrived; the saved log has a gap where they belong.";
 const std::map<std::string, std::string> kSampleEverySecond = {{"sampling", "1"}};
@@ -337,7 +337,7 @@ const Row kRows[] = {
      Exchange::Download,
      Fault::VanishMidway,
      {kCutInSecondPackage, text::kCableUnplugged},
-     false,
+     true,
      100},
     {"StreamDownloadVanishes",
      2,
@@ -418,9 +418,9 @@ const Row kRows[] = {
      true,
      250},
     {"DuplicatedPackage", 1, 4, {}, Exchange::Download, Fault::Duplicate, {kSuccess}, true, 250},
-    {"MissingPackage", 1, 4, {}, Exchange::Download, Fault::Drop, {kOnePackageMissing, kSuccess}, true, 150},
+    {"MissingPackage", 1, 4, {}, Exchange::Download, Fault::Drop, {kOnePackageMissing, kSavedIncomplete}, true, 150},
     {"GarbageBetweenPackages", 1, 4, {}, Exchange::Download, Fault::Garbage, {kSuccess}, true, 250},
-    {"PackageCutHalfWay", 1, 4, {}, Exchange::Download, Fault::Cut, {kCutInSecondPackage}, false, 100},
+    {"PackageCutHalfWay", 1, 4, {}, Exchange::Download, Fault::Cut, {kCutInSecondPackage}, true, 100},
     {"StreamCutHalfWay",
      2,
      13,

@@ -63,6 +63,21 @@ TEST_F(LogSaving, DownloadIsSavedUnderSerialAndLastSampleCreatingTheFolder) {
   EXPECT_FLOAT_EQ(back->sampleValues[1][1], 48.0f);
 }
 
+// An incomplete download keeps the rule that no log is ever replaced, under its own name.
+TEST_F(LogSaving, AnIncompleteDownloadIsSavedUnderANameThatSaysSo) {
+  const std::string folder = base_ + "/data/Logfiles/";
+  SaveContext incomplete = context();
+  incomplete.incomplete = true;
+  ASSERT_TRUE(saveDownloadedLog(incomplete));
+  EXPECT_EQ(data->currentFilePath, folder + "1234567890_20240305_1430_incomplete.ardx");
+  data->sampleValues[1][1] = 50.0f;
+  ASSERT_TRUE(saveDownloadedLog(incomplete));
+  EXPECT_EQ(data->currentFileName, "1234567890_20240305_1430_incomplete_1.ardx");
+  ASSERT_TRUE(saveDownloadedLog(context()));
+  EXPECT_EQ(data->currentFileName, "1234567890_20240305_1430.ardx");
+  EXPECT_TRUE(std::filesystem::exists(folder + "1234567890_20240305_1430_incomplete.ardx"));
+}
+
 // Two downloads whose last samples share the minute: the second never replaces the first.
 TEST_F(LogSaving, AnotherLogOfTheSameNameIsKeptAndTheNewOneSavedBeside) {
   const std::string folder = base_ + "/data/Logfiles/";

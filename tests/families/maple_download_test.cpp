@@ -156,12 +156,15 @@ TEST(MapleDownload, EmptyLoggerSavesNothing) {
   }
 }
 
-TEST(AspenDownload, DarkRecordsAreDroppedAndTheRestSaved) {
+// A night of 0 lux is a night of readings: the dark records are saved like the others.
+TEST(AspenDownload, DarkRecordsAreReadingsAndSaved) {
   sim::AspenOptions logger;
   logger.logs = 500;  // ten minutes apart from 18:00: every night of them is dark
   const std::vector<sim::StoredSample> expected = sim::aspenStoredSamples(logger);
-  ASSERT_LT(expected.size(), 400u);
-  ASSERT_GT(expected.size(), 100u);
+  ASSERT_EQ(expected.size(), 500u);
+  const auto dark = std::count_if(expected.begin(), expected.end(),
+                                  [](const sim::StoredSample& sample) { return sample.values[0] == 0.0f; });
+  ASSERT_GT(dark, 100);
   AspenSession s(loggerOf(18, 22, "AS00000018"), logger);
   ASSERT_TRUE(s.connect());
   downloadAndCompare(s, expected, 1, {kind::kIlluminance});

@@ -207,8 +207,8 @@ TEST_F(PackageDownload, PackagesArrivingAfterTheEndAreNotDecodedAgain) {
   EXPECT_TRUE(holdsRecords(5));
 }
 
-// A download that cannot complete ends with its own text, the dialog released, no file and no
-// "Success."; the samples that did arrive stay in the data set and are drawn.
+// A download that cannot complete ends with its own text, the dialog released and no "Success.";
+// the samples that did arrive stay in the data set, are drawn and are saved as an incomplete log.
 TEST_F(PackageDownload, IncompleteDownloadsEndWithTheirOwnMessage) {
   const std::vector<Bytes> three = packages(3, 20);
   const Bytes longPackage = packages(1, 108)[0];  // 1538 bytes: a full block and two more
@@ -224,32 +224,33 @@ TEST_F(PackageDownload, IncompleteDownloadsEndWithTheirOwnMessage) {
       {"first block of a package longer than a block",
        DownloadMode::Auto,
        {Bytes(longPackage.begin(), longPackage.begin() + 1536)},
-       "\r\nThe logger stopped sending in the middle of a package (1536 bytes of it arrived). Nothing was "
-       "saved; the 0 samples received are shown and can be saved by hand.",
+       "\r\nThe logger stopped sending in the middle of a package (1536 bytes of it arrived). No sample "
+       "had arrived; nothing was saved.",
        0},
       {"second package cut short",
        DownloadMode::Auto,
        {three[0], Bytes(three[1].begin(), three[1].begin() + 100)},
-       "\r\nThe logger stopped sending in the middle of a package (100 bytes of it arrived). Nothing was "
-       "saved; the 20 samples received are shown and can be saved by hand.",
+       "\r\nThe logger stopped sending in the middle of a package (100 bytes of it arrived). The 20 "
+       "samples received were saved as an incomplete log.",
        20},
       {"last package missing",
        DownloadMode::Auto,
        {three[0], three[1]},
-       "\r\nThe logger stopped sending after package 2 of 3. Nothing was saved; the 40 samples received are "
-       "shown and can be saved by hand.",
+       "\r\nThe logger stopped sending after package 2 of 3. The 40 samples received were saved as an "
+       "incomplete log.",
        40},
       {"manual package cut short",
        DownloadMode::Manual,
        {Bytes(manual.begin(), manual.begin() + 1536)},
-       "\r\nThe logger stopped sending in the middle of a package (1536 bytes of it arrived). Nothing was "
-       "saved; the 0 samples received are shown and can be saved by hand.",
+       "\r\nThe logger stopped sending in the middle of a package (1536 bytes of it arrived). No sample "
+       "had arrived; nothing was saved.",
        0},
       {"no reply at all", DownloadMode::Auto, {}, kNoDownloadReply, 0},
       {"no reply to the manual request", DownloadMode::Manual, {}, kNoDownloadReply, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    removeSavedFiles();
     startDownload(c.mode);
     host.redraws.clear();
     deliver(c.blocks, 10);
@@ -258,7 +259,13 @@ TEST_F(PackageDownload, IncompleteDownloadsEndWithTheirOwnMessage) {
     EXPECT_EQ(lastDialogText(), c.text);
     EXPECT_TRUE(host.dialogButtonsEnabled);
     EXPECT_EQ(successes(), 0);
-    EXPECT_TRUE(savedFiles().empty());
+    EXPECT_TRUE(link.downloadIncomplete);
+    const std::vector<std::string> files = savedFiles();
+    ASSERT_EQ(files.size(), c.samples > 0 ? 1u : 0u);
+    if (c.samples > 0) {
+      EXPECT_NE(files[0].find("_incomplete.ardx"), std::string::npos) << files[0];
+      EXPECT_EQ(data->currentFileName, files[0]);
+    }
     EXPECT_TRUE(holdsRecords(c.samples));
     // With no reply nothing changed since the start drew the emptied log.
     EXPECT_EQ(host.redraws.size(), c.blocks.empty() ? 0u : 1u) << "the chart follows the samples in memory";
@@ -282,8 +289,8 @@ TEST_F(PackageDownload, PausesBetweenPackagesUpToTenSecondsAreWaitedFor) {
   clock.advance(3000);
   EXPECT_FALSE(clock.isRunning(TimerId::Download));
   EXPECT_EQ(lastDialogText(),
-            "\r\nThe logger stopped sending after package 1 of 3. Nothing was saved; the 20 samples received "
-            "are shown and can be saved by hand.");
+            "\r\nThe logger stopped sending after package 1 of 3. The 20 samples received were saved as an "
+            "incomplete log.");
   EXPECT_TRUE(holdsRecords(20));
 }
 
@@ -301,8 +308,8 @@ TEST_F(PackageDownload, PulledCableEndsTheDownloadAndReleasesTheDialog) {
     EXPECT_TRUE(host.dialogButtonsEnabled);
     EXPECT_EQ(lastDialogText(),
               mode == DownloadMode::Auto
-                  ? "\r\nThe logger stopped sending after package 1 of 3. Nothing was saved; "
-                    "the 20 samples received are shown and can be saved by hand."
+                  ? "\r\nThe logger stopped sending after package 1 of 3. The 20 samples received were "
+                    "saved as an incomplete log."
                   : text::kDownloadLinkLost);
     ASSERT_EQ(host.messageTexts(), std::vector<std::string>{text::kCableUnplugged});
     clock.advance(30000);

@@ -29,15 +29,16 @@ const Bytes kType2Package = {
     0x01, 0x00, 0x01, 0x00, 0x02,                    // total 1, number 1, 2 records
     0x8F, 0xE7, 0xCA, 0x60, 0xEB, 0x00, 0xC2, 0x01,  // 2024-03-05 14:30:15, 23.5, 45.0
     0xCF, 0xE7, 0xCA, 0x60, 0x9C, 0xFF, 0x64, 0x00,  // 14:31:15, -10.0, 10.0
-    0x00, 0x29, 0x7D, 0x7E, 0x04};
+    0x35, 0x29, 0x7D, 0x7E, 0x04};  // check byte, trailer
 
 TEST(PackageStreamDecoder, DecoderAReadsStampsValuesAndDewPointFromTheWireLayout) {
   auto data = dataWithChannels(2);
   const auto result = decodePackageStream(kType2Package, packageDecoderA(2, 2), *data);
   ASSERT_EQ(data->sampleCount, 2u);
-  EXPECT_EQ(result.packageCounter, 1);
+  EXPECT_TRUE(result.endArrived);
+  EXPECT_EQ(result.records, 2u);
   EXPECT_FALSE(result.emptyPackage);
-  EXPECT_FALSE(result.incomplete);
+  EXPECT_FALSE(result.cutShort);
   EXPECT_EQ(stampText(data->timeStamps[0]), "20240305143015");
   EXPECT_EQ(stampText(data->timeStamps[1]), "20240305143115");
   EXPECT_FLOAT_EQ(data->sampleValues[0][0], 23.5f);
@@ -92,22 +93,49 @@ TEST(PackageStreamDecoder, RecordLayoutsOfTheThreeDecoders) {
   }
 }
 
-TEST(PackageStreamDecoder, DecoderCSkipsZeroRecordsAndTheNextTakesTheirPlace) {
-  const auto rec = [](int minute, std::int32_t raw) {
-    return test::streamRecord(packStamp(2026, 5, 1, 12, minute, 0), [&] {
-      Bytes b = test::le32(raw);
-      test::append(b, {0xEE, 0xEE});
-      return b;
-    }());
+// A light logger reads 0 lux all night: those are readings. Only a record without a time a clock
+// can show (a zero or erased stamp, noise) is no sample.
+TEST(PackageStreamDecoder, DecoderCKeepsZeroReadingsAndSkipsRecordsWithoutATime) {
+  const auto rec = [](std::uint32_t stamp, std::int32_t raw) {
+    Bytes b = test::le32(raw);
+    test::append(b, {0xEE, 0xEE});
+    return test::streamRecord(stamp, b);
   };
-  const Bytes stream = test::package(kAddress, 0x58, 1, 1, {rec(0, 120), rec(1, 0), rec(2, -35), rec(3, 0)});
+  const Bytes stream = test::package(kAddress, 0x58, 1, 1,
+                                     {rec(packStamp(2026, 5, 1, 12, 0, 0), 120), rec(packStamp(2026, 5, 1, 12, 1, 0), 0),
+                                      rec(0, 55), rec(0xFFFFFFFF, 0), rec(packStamp(2026, 5, 1, 12, 2, 0), -35),
+                                      rec(packStamp(2026, 5, 1, 12, 3, 0), 0)});
   auto data = dataWithChannels(1);
-  decodePackageStream(stream, packageDecoderC(), *data);
-  ASSERT_EQ(data->sampleCount, 2u);
-  EXPECT_EQ(stampText(data->timeStamps[0]), "20260501120000");
-  EXPECT_FLOAT_EQ(data->sampleValues[0][0], 12.0f);
-  EXPECT_EQ(stampText(data->timeStamps[1]), "20260501120200");
-  EXPECT_FLOAT_EQ(data->sampleValues[1][0], -3.5f);
+  const auto result = decodePackageStream(stream, packageDecoderC(), *data);
+  EXPECT_EQ(result.records, 6u);
+  EXPECT_EQ(result.impossibleStamps, 2);
+  ASSERT_EQ(data->sampleCount, 4u);
+  const char* stamps[] = {"20260501120000", "20260501120100", "20260501120200", "20260501120300"};
+  const float values[] = {12.0f, 0.0f, -3.5f, 0.0f};
+  for (std::size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(stampText(data->timeStamps[i]), stamps[i]);
+    EXPECT_FLOAT_EQ(data->sampleValues[i][0], values[i]);
+  }
+}
+
+TEST(PackageStreamDecoder, RecordsWithAnImpossibleTimeAreNoSamples) {
+  const std::pair<const char*, std::uint32_t> cases[] = {
+      {"month 0", packStamp(2026, 0, 5, 10, 0, 0)},   {"day 0", packStamp(2026, 6, 0, 10, 0, 0)},
+      {"hour 24", packStamp(2026, 6, 5, 24, 0, 0)},   {"minute 60", packStamp(2026, 6, 5, 10, 60, 0)},
+      {"second 60", packStamp(2026, 6, 5, 10, 0, 60)}, {"31 June", packStamp(2026, 6, 31, 10, 0, 0)},
+      {"month 13", packStamp(2026, 13, 5, 10, 0, 0)},
+  };
+  for (const auto& [what, stamp] : cases) {
+    SCOPED_TRACE(what);
+    const Bytes stream = test::package(kAddress, 0x58, 1, 1,
+                                       {test::streamRecord(stamp, test::le16(1)),
+                                        test::streamRecord(packStamp(2026, 6, 5, 10, 0, 0), test::le16(2))});
+    auto data = dataWithChannels(1);
+    const auto result = decodePackageStream(stream, packageDecoderA(2, 1), *data);
+    EXPECT_EQ(result.impossibleStamps, 1);
+    ASSERT_EQ(data->sampleCount, 1u);
+    EXPECT_EQ(stampText(data->timeStamps[0]), "20260605100000");
+  }
 }
 
 Bytes threePackageStream() {
@@ -131,7 +159,8 @@ TEST(PackageStreamDecoder, PackagesBackToBackAreAllReadWithoutAnOrderCheck) {
   auto data = dataWithChannels(1);
   const auto result = decodePackageStream(stream, packageDecoderA(2, 1), *data);
   ASSERT_EQ(data->sampleCount, 13u);
-  EXPECT_EQ(result.packageCounter, 2);
+  EXPECT_TRUE(result.endArrived);
+  EXPECT_EQ(result.missingPackages, 0);
   for (int p = 0; p < 3; ++p)
     for (int k = 0; k < 4; ++k)
       EXPECT_FLOAT_EQ(data->sampleValues[4 * p + k][0], (100 * (p + 1) + k) / 10.0f);
@@ -147,7 +176,7 @@ TEST(PackageStreamDecoder, EmptyPackageStopsTheDecoding) {
   auto data = dataWithChannels(1);
   const auto result = decodePackageStream(stream, packageDecoderA(2, 1), *data);
   EXPECT_TRUE(result.emptyPackage);
-  EXPECT_EQ(result.packageCounter, 2);
+  EXPECT_TRUE(result.endArrived);
   EXPECT_EQ(data->sampleCount, 1u);
 }
 
@@ -164,12 +193,61 @@ TEST(PackageStreamDecoder, StreamCutAnywhereKeepsTheWholeRecordsBeforeTheCut) {
     const std::size_t records =
         package * 4 + (inPackage >= 21 ? std::min<std::size_t>(4, (inPackage - 21) / 6) : 0);
     ASSERT_EQ(data->sampleCount, records);
-    EXPECT_EQ(result.incomplete, inPackage != 0 && inPackage < 45);
+    // A package cut in its check byte or trailer cannot be checked: its records are kept, but the
+    // stream is cut short. A cut inside the next frame header leaves stray bytes.
+    EXPECT_EQ(result.cutShort, inPackage >= 4);
+    EXPECT_EQ(result.endArrived, cut == stream.size());
+    // The total is known once the first package's header arrived.
+    EXPECT_EQ(result.missingPackages, cut < 21 ? 0 : 3 - static_cast<int>(package));
     for (std::size_t i = 0; i < records; ++i) {
       EXPECT_EQ(data->timeStamps[i], whole->timeStamps[i]);
       EXPECT_EQ(data->sampleValues[i], whole->sampleValues[i]);
     }
   }
+}
+
+// The noise a line picks up: no frame header in it, but the bytes a trailer is made of.
+const Bytes kNoise = {0x55, 0xAA, 0x00, 0x29, 0x7D, 0x7E, 0x04, 0xFF, 0x13};
+
+TEST(PackageStreamDecoder, NoiseAnywhereNeverBecomesASampleAndIsNeverTakenForAWholeStream) {
+  const Bytes stream = threePackageStream();
+  auto whole = dataWithChannels(1);
+  decodePackageStream(stream, packageDecoderA(2, 1), *whole);
+  ASSERT_EQ(whole->sampleCount, 12u);
+  for (std::size_t at = 0; at <= stream.size(); ++at) {
+    SCOPED_TRACE(at);
+    Bytes noisy(stream.begin(), stream.begin() + static_cast<long>(at));
+    test::append(noisy, kNoise);
+    noisy.insert(noisy.end(), stream.begin() + static_cast<long>(at), stream.end());
+    auto data = dataWithChannels(1);
+    const auto result = decodePackageStream(noisy, packageDecoderA(2, 1), *data);
+    // Noise inside a package costs that package (inside its frame header the package is not even
+    // found); noise between packages costs nothing.
+    const std::size_t inPackage = at % 50;
+    const bool between = inPackage == 0;
+    EXPECT_EQ(result.damagedPackages, inPackage >= 4 ? 1 : 0);
+    EXPECT_EQ(result.missingPackages, between ? 0 : 1);
+    EXPECT_TRUE(result.endArrived || !between);
+    ASSERT_EQ(data->sampleCount, between ? 12u : 8u);
+    const std::size_t lost = between ? 99 : at / 50;
+    for (std::size_t i = 0, j = 0; i < 12; ++i) {
+      if (i / 4 == lost) continue;
+      EXPECT_EQ(data->timeStamps[j], whole->timeStamps[i]);
+      EXPECT_EQ(data->sampleValues[j], whole->sampleValues[i]);
+      ++j;
+    }
+  }
+}
+
+TEST(PackageStreamDecoder, APackageWithAWrongCheckByteIsLeftOutAndCounted) {
+  Bytes stream = threePackageStream();
+  stream[50 + 45] ^= 0x01;  // the check byte of package 2
+  auto data = dataWithChannels(1);
+  const auto result = decodePackageStream(stream, packageDecoderA(2, 1), *data);
+  EXPECT_EQ(result.damagedPackages, 1);
+  EXPECT_EQ(result.missingPackages, 1);
+  EXPECT_TRUE(result.endArrived);
+  EXPECT_EQ(data->sampleCount, 8u);
 }
 
 TEST(PackageStreamDecoder, StopsAtTheCapacityOfTheDataSet) {

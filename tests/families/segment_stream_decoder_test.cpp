@@ -153,7 +153,9 @@ TEST(SegmentStreamDecoder, ImpossibleStartTimesAreTimedFrom2010) {
   const Case cases[] = {
       {"month 0", packStamp(2024, 0, 5, 10, 0, 0)},
       {"year 2010", packStamp(2010, 6, 5, 10, 0, 0)},
+      {"hour 24", packStamp(2024, 6, 5, 24, 0, 0)},
       {"hour 25", packStamp(2024, 6, 5, 25, 0, 0)},
+      {"second 60", packStamp(2024, 6, 5, 10, 0, 60)},
       {"minute 60", packStamp(2024, 6, 5, 10, 60, 0)},
       {"day 0", packStamp(2024, 6, 0, 10, 0, 0)},
       {"31 April", packStamp(2024, 4, 31, 10, 0, 0)},

@@ -133,6 +133,31 @@ TEST(SpruceT2Records, StreamRecordsStopFiveBytesBeforeTheEnd) {
   }
 }
 
+// The stream is one frame: its check byte decides whether any of it is used. Noise inside shifts
+// every record after it, so a damaged frame gives no sample; bytes after the trailer are stray.
+TEST(SpruceT2Records, ANoisyFrameGivesNothingAndAWholeOneIsReadToItsTrailer) {
+  const Bytes three = stream(3);
+  EXPECT_EQ(spruce_t2::wholeFrameLength(three), three.size());
+  const Bytes noise = {0x55, 0xAA, 0x00, 0x29, 0x7D, 0x7E, 0x04, 0xFF, 0x13};
+  Bytes followed = three;
+  followed.insert(followed.end(), noise.begin(), noise.end());
+  auto data = std::make_unique<LogDataSet>();
+  const auto whole = spruce_t2::decodeStream(followed, *data);
+  EXPECT_TRUE(whole.whole);
+  EXPECT_FALSE(whole.damaged);
+  EXPECT_EQ(data->sampleCount, 3u);
+  for (std::size_t at = 16; at < three.size(); ++at) {
+    SCOPED_TRACE(at);
+    Bytes noisy(three.begin(), three.begin() + static_cast<long>(at));
+    noisy.insert(noisy.end(), noise.begin(), noise.end());
+    noisy.insert(noisy.end(), three.begin() + static_cast<long>(at), three.end());
+    EXPECT_EQ(spruce_t2::wholeFrameLength(noisy), 0u);
+    const auto result = spruce_t2::decodeStream(noisy, *data);
+    EXPECT_TRUE(result.damaged);
+    EXPECT_EQ(data->sampleCount, 0u);
+  }
+}
+
 struct PaneFixture {
   PaneFixture() {
     link.connected = true;

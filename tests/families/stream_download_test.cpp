@@ -76,6 +76,29 @@ struct StreamDownload : testing::LinkFixture {
   std::string folder;
 };
 
+// A logger holding one sample sends a 39-byte segment stream: frame head, one segment with one
+// 4-byte sample, check byte and trailer. Types 3 and 6 read it alike.
+TEST(StreamDecoders, AOneSampleSegmentStreamDecodesOnEveryType) {
+  Bytes stream = {0x01, 0x16, 0x7B, 0x28, 'L', 'O', 'G', '0', '0', '0', '0', '0', '4', '2', 0x58, 0x01};
+  Bytes sample = test::le16(215);
+  append(sample, test::le16(480));
+  append(stream, test::segment(packStamp(2026, 3, 4, 5, 6, 7), 60, sample));
+  stream.push_back(0);
+  append(stream, test::kTrailer);
+  ASSERT_EQ(stream.size(), 39u);
+  for (const StreamDecoder decoder : {StreamDecoder::SegmentB, StreamDecoder::SegmentC}) {
+    SCOPED_TRACE(static_cast<int>(decoder));
+    LogDataSet data;
+    data.channelCount = 1;
+    const StreamDecodeSummary summary = decodeStream(decoder, stream, 6, 32, data);
+    EXPECT_FALSE(summary.incomplete);
+    EXPECT_FALSE(summary.endMissing);
+    ASSERT_EQ(data.sampleCount, 1u);
+    EXPECT_EQ(stampText(data.timeStamps[0]), "20260304050607");
+    EXPECT_FLOAT_EQ(data.sampleValues[0][0], 21.5f);
+  }
+}
+
 TEST_F(StreamDownload, StreamCutIntoBlocksAnywhereIsCollectedWhole) {
   const Bytes bytes = stream(1000);
   // A block of 17 bytes is data like any other, also as the stream's last block: port errors

@@ -207,7 +207,8 @@ TEST(StreamRecords, EndsOfTheStream) {
     EXPECT_EQ(data->sampleCount, 2u);
   }
   // A stream cut anywhere inside its second record keeps the first and says it was cut; a cut in
-  // the trailer after the last record loses nothing.
+  // the check byte or trailer after the last record keeps both records, but the package cannot be
+  // checked and the stream did not end.
   for (std::size_t cut = 21 + 12; cut < 21 + 24; ++cut) {
     auto data = logOf(1);
     const auto result = decodeStreamRecords(std::span(one).first(cut), 73, *data);
@@ -217,15 +218,18 @@ TEST(StreamRecords, EndsOfTheStream) {
   for (std::size_t cut = 21 + 24; cut <= one.size(); ++cut) {
     auto data = logOf(1);
     const auto result = decodeStreamRecords(std::span(one).first(cut), 73, *data);
-    EXPECT_FALSE(result.cutShort) << cut;
+    EXPECT_EQ(result.cutShort, cut < one.size()) << cut;
+    EXPECT_EQ(result.endArrived, cut == one.size()) << cut;
     EXPECT_EQ(data->sampleCount, 2u) << cut;
   }
   {
-    // Less than a package head after the last package.
+    // Bytes without a frame header after the last package are stray, not a package.
     Bytes stream = one;
     test::append(stream, Bytes(7, 0x01));
     auto data = logOf(1);
-    EXPECT_TRUE(decodeStreamRecords(stream, 73, *data).cutShort);
+    const auto result = decodeStreamRecords(stream, 73, *data);
+    EXPECT_FALSE(result.cutShort);
+    EXPECT_TRUE(result.endArrived);
     EXPECT_EQ(data->sampleCount, 2u);
   }
 }

@@ -25,6 +25,29 @@ TEST(LogFileNames, SerialNumberDateAndMinuteOfTheLastSample) {
   EXPECT_EQ(convertedFileName(data), "1234567890_20240305_1430_C.ardx");
 }
 
+// A download that did not bring every log carries the mark in its name; the file layout has no
+// place for it, so readers take it from the name, also after a conversion or under a numbered name.
+TEST(LogFileNames, AnIncompleteDownloadSaysSoInItsName) {
+  LogDataSet data = logEndingAt("1234567890", "20240305143015");
+  EXPECT_EQ(downloadFileName(data, true), "1234567890_20240305_1430_incomplete.ardx");
+  EXPECT_EQ(downloadFileName(data, false), "1234567890_20240305_1430.ardx");
+  data.currentFileName = "1234567890_20240305_1430_incomplete.ardx";
+  EXPECT_EQ(convertedFileName(data), "1234567890_20240305_1430_incomplete_C.ardx");
+  const std::pair<const char*, bool> names[] = {
+      {"1234567890_20240305_1430_incomplete.ardx", true},
+      {"/data/Logfiles/1234567890_20240305_1430_incomplete_2.ardx", true},
+      {"1234567890_20240305_1430_incomplete_C.ardx", true},
+      {"1234567890_20240305_1430_incomplete_1_C.ardx", true},
+      {"1234567890_20240305_1430.ardx", false},
+      {"1234567890_20240305_1430_1.ardx", false},
+      {"1234567890_20240305_1430_C.ardx", false},
+      {"1234567890_20240305_1430_incomplete_.ardx", false},
+      {"1234567890_20240305_1430_incomplete.ardx.bak", false},
+      {"/data/x_incomplete/1234567890_20240305_1430.ardx", false},
+  };
+  for (const auto& [name, incomplete] : names) EXPECT_EQ(isIncompleteLogName(name), incomplete) << name;
+}
+
 TEST(LogFileNames, NamesNeverLeaveTheLogFolder) {
   EXPECT_EQ(downloadFileName(logEndingAt("12345", "20240305143015")), "12345_20240305_1430.ardx");
   EXPECT_EQ(downloadFileName(logEndingAt("../../etc/", "2024/3/5143015")), "etc-_2024-3-5_1430.ardx");

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "display/chart/chart_style.h"
+#include "logdata/log_folder.h"
 #include "logdata/text_codepage.h"
 
 namespace ardeno::chart {
@@ -17,7 +18,9 @@ void blankErasedName(LogDataSet& data) {
 QString titleText(const LogDataSet& data) {
   const QString name = loggerText(loggerNameText(data));
   const QString serial = loggerText(serialNumberText(data));
-  return name + QStringLiteral(" Logs Graph (SN:") + serial + u')';
+  const QString title = name + QStringLiteral(" Logs Graph (SN:") + serial + u')';
+  // A log saved from a download that did not bring every log says so wherever it is drawn.
+  return isIncompleteLogName(data.currentFileName) ? title + QStringLiteral(" - incomplete") : title;
 }
 
 QString channelNameText(const LogDataSet& data, std::size_t k) {

@@ -62,12 +62,22 @@ void aspenDownloadEnded(LinkController& c) {
   finishStreamDownload(c, StreamDecoder::PackageC, kStreamSuccess);
 }
 
+namespace {
+
+bool aspenStreamWhole(LinkController& c) {
+  return streamWhole(c, StreamDecoder::PackageC);
+}
+
+}  // namespace
+
 void registerAspen(LinkController& c) {
   FamilyHooks& row = c.family(18);
   row.onReply = &aspenOnReply;
   row.download = &mapleDownload;
   row.deleteLogs = &requestDeleteAll;
   row.finishDownload = &aspenDownloadEnded;
+  row.downloadWhole = &aspenStreamWhole;
+  row.stallMs = kDownloadStallMs;
   row.setClock = &requestSetClock;
 }
 

@@ -57,7 +57,7 @@ bool saveAs(SaveContext& c, const std::string& fileName, bool createFolder, cons
 }  // namespace
 
 bool saveDownloadedLog(SaveContext context) {
-  return saveAs(context, downloadFileName(context.data), true, kSaveFailed);
+  return saveAs(context, downloadFileName(context.data, context.incomplete), true, kSaveFailed);
 }
 
 bool saveConvertedLog(SaveContext context) {

@@ -28,9 +28,11 @@ struct SaveContext {
   Host& host;
   std::string& progressText;
   bool traceShown = false;  // the serial trace pane stays visible beside the file list
+  bool incomplete = false;  // the download did not bring every log: its name says so
 };
 
-// Saves a finished download (sampleCount > 0) as "<serial>_<date>_<hhmm>.ardx" in the log folder,
+// Saves a finished download (sampleCount > 0) as "<serial>_<date>_<hhmm>.ardx" in the log folder
+// ("…_incomplete.ardx" for an incomplete one),
 // creating the folder when needed; the data set then belongs to that file. Another log is never
 // replaced: when the name holds different content the log goes to the next free "…_1.ardx" and a
 // warning says so. False, with the failure and the system's reason shown, when the file could not

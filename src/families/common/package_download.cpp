@@ -135,14 +135,15 @@ void finishDownload(LinkController& c) {
     std::snprintf(text, sizeof text, kPackagesMissing, link.missingPackages);
     c.host().showMessage(text, MessageIcon::Warning);
   }
-  const bool saved = saveDownloadedLog({data, c.settings(), c.host(), link.progressText, link.traceEnabled});
+  const bool saved = saveDownloadedLog(
+      {data, c.settings(), c.host(), link.progressText, link.traceEnabled, link.downloadIncomplete});
   // Saved or not, the chart shows the samples that hover, printing and the exports now use.
   c.host().redrawChart(ChartTitle::FileName);
   if (!saved) {
     c.host().updateMessageDialog(link.progressText, true);
     return;
   }
-  setFinalText(c, kSuccess);
+  setFinalText(c, link.downloadIncomplete ? kSavedIncomplete : kSuccess);
 }
 
 void endStalledPackageDownload(LinkController& c) {
@@ -155,16 +156,28 @@ void endStalledPackageDownload(LinkController& c) {
     return;
   }
   char text[256];
-  int used = pendingBytes > 0
-                 ? std::snprintf(text, sizeof text, kPackageIncomplete, pendingBytes)
-                 : std::snprintf(text, sizeof text, kStoppedSending, link.packageCounter, link.packageTotal);
+  const int used = pendingBytes > 0
+                       ? std::snprintf(text, sizeof text, kPackageIncomplete, pendingBytes)
+                       : std::snprintf(text, sizeof text, kStoppedSending, link.packageCounter, link.packageTotal);
+  char* const tail = text + used;
+  const std::size_t room = sizeof text - static_cast<std::size_t>(used);
   LogDataSet& data = c.data();
-  std::snprintf(text + used, sizeof text - static_cast<std::size_t>(used), kPartialNotSaved,
-                data.sampleCount);
-  setFinalText(c, text);
-  // The samples decoded so far stay in memory and on the chart; only a complete download is saved.
+  if (data.sampleCount == 0) {
+    std::snprintf(tail, room, "%s", kNothingReceived);
+    setFinalText(c, text);
+    c.host().redrawChart(ChartTitle::FileName);
+    return;
+  }
   computeStatistics(data, c.settings());
+  const bool saved =
+      saveDownloadedLog({data, c.settings(), c.host(), link.progressText, link.traceEnabled, true});
   c.host().redrawChart(ChartTitle::FileName);
+  if (!saved) {
+    c.host().updateMessageDialog(link.progressText, true);
+    return;
+  }
+  std::snprintf(tail, room, kPartialSaved, data.sampleCount);
+  setFinalText(c, text);
 }
 
 }  // namespace ardeno

@@ -22,8 +22,9 @@ inline constexpr const char* kNoDownloadReply = "\r\nNo reply from the logger.";
 inline constexpr const char* kStoppedSending = "\r\nThe logger stopped sending after package %d of %d.";
 inline constexpr const char* kPackageIncomplete =
     "\r\nThe logger stopped sending in the middle of a package (%zu bytes of it arrived).";
-inline constexpr const char* kPartialNotSaved =
-    " Nothing was saved; the %u samples received are shown and can be saved by hand.";
+inline constexpr const char* kSavedIncomplete = "\r\nThe logs received were saved as an incomplete log.";
+inline constexpr const char* kPartialSaved = " The %u samples received were saved as an incomplete log.";
+inline constexpr const char* kNothingReceived = " No sample had arrived; nothing was saved.";
 
 // The package counters of the running download, kept in the link state between replies.
 PackageProgress packageProgress(const LinkState& link);
@@ -57,8 +58,9 @@ void onWidePackage(LinkController& link, std::span<const std::uint8_t> package);
 // nothing and says so; a failed save leaves its own message in the dialog.
 void finishDownload(LinkController& link);
 
-// The watchdog found the logger silent, or the port failed, before the last package: the dialog
-// is released with what happened. The samples decoded so far stay in the data set and are shown.
+// The watchdog found the logger silent, or the port failed, before the last package: the samples
+// decoded so far are saved as an incomplete log and shown, and the dialog is released with what
+// happened.
 void endStalledPackageDownload(LinkController& link);
 
 }  // namespace ardeno

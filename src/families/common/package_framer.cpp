@@ -13,15 +13,16 @@ constexpr std::size_t kPackageTail = 5;  // check byte and trailer
 constexpr std::size_t kRecordCountOffset = 20;
 constexpr std::size_t kStatusOnlyLength = kPlainFrameLength + 1;
 
+}  // namespace
+
 // A status-only reply ends where a package's header would still go on: its check byte at 16 and
 // the trailer at 17..20. A package with these bytes would announce over 10000 packages.
 bool isStatusOnly(std::span<const std::uint8_t> frame) {
+  if (frame.size() < kStatusOnlyLength) return false;
   const auto end = frame.first(kStatusOnlyLength);
   return std::equal(kFrameTrailer.begin(), kFrameTrailer.end(), end.end() - kFrameTrailer.size()) &&
          frameCheckByte(end) == end[kStatusOnlyLength - 5];
 }
-
-}  // namespace
 
 PackageCut nextPackage(std::span<const std::uint8_t> bytes, std::size_t recordLength) {
   const auto header = std::search(bytes.begin(), bytes.end(), kFrameHeader.begin(), kFrameHeader.end());

@@ -16,6 +16,9 @@ struct PackageCut {
   std::size_t length = 0;   // bytes of the complete package after them; 0 while it is incomplete
 };
 
+// Whether `frame` begins with the 21-byte status-only reply of a logger that holds no logs.
+bool isStatusOnly(std::span<const std::uint8_t> frame);
+
 // Where the next package starts in `bytes` and, once all of it has arrived, how long it is.
 // Without a frame header all bytes but the last three (which may begin one) are stray.
 PackageCut nextPackage(std::span<const std::uint8_t> bytes, std::size_t recordLength);

@@ -8,39 +8,30 @@ namespace ardeno {
 
 namespace {
 
-constexpr std::size_t kPackageHeader = 21;
-constexpr std::size_t kPackageTail = 5;  // check byte and trailer
-constexpr std::size_t kCountOffset = 20;
-constexpr std::size_t kNumberOffset = 18;
-
 float tenths(std::int32_t raw) {
   return static_cast<float>(raw) / 10.0f;
 }
 
-// False when the record is not a sample (a zero record of decoder C).
-bool readValues(PackageRecordValues values, std::span<const std::uint8_t> r, const LogDataSet& data,
+void readValues(PackageRecordValues values, std::span<const std::uint8_t> r, const LogDataSet& data,
                 SampleRow& row) {
   row.fill(0.0f);
   switch (values) {
     case PackageRecordValues::Int16:
       row[0] = tenths(readI16(r, 4));
-      return true;
+      return;
     case PackageRecordValues::TwoInt16:
       row[0] = tenths(readI16(r, 4));
       row[1] = tenths(readI16(r, 6));
-      return true;
+      return;
     case PackageRecordValues::TwoInt16DewPoint:
       row[0] = tenths(readI16(r, 4));
       row[1] = tenths(readI16(r, 6));
       row[2] = computeDewPoint(data, row[1], row[0]);
-      return true;
-    case PackageRecordValues::Int32SkipZero: {
-      const std::int32_t raw = readI32(r, 4);
-      row[0] = tenths(raw);
-      return raw != 0;
-    }
+      return;
+    case PackageRecordValues::Int32:
+      row[0] = tenths(readI32(r, 4));
+      return;
   }
-  return false;
 }
 
 }  // namespace
@@ -56,46 +47,15 @@ PackageStreamFormat packageDecoderB(unsigned channelCount) {
 }
 
 PackageStreamFormat packageDecoderC() {
-  return {PackageRecordValues::Int32SkipZero, 10};
+  return {PackageRecordValues::Int32, 10};
 }
 
 PackageStreamResult decodePackageStream(std::span<const std::uint8_t> stream, PackageStreamFormat format,
                                         LogDataSet& data) {
-  PackageStreamResult result;
-  std::size_t offset = 0;
-  while (offset < stream.size()) {
-    if (offset + kPackageHeader > stream.size()) {
-      result.incomplete = true;
-      break;
-    }
-    result.packageCounter = readU16(stream, offset + kNumberOffset);
-    const std::size_t count = stream[offset + kCountOffset];
-    if (count == 0) {
-      result.emptyPackage = true;
-      break;
-    }
-    const std::size_t first = offset + kPackageHeader;
-    // Only whole records are read; a package the stream cuts short keeps the records it has.
-    const std::size_t available = (stream.size() - first) / format.recordLength;
-    const std::size_t whole = std::min(count, available);
-    for (std::size_t k = 0; k < whole; ++k) {
-      if (data.sampleCount >= kMaxSamples) {
-        result.capacityReached = true;
-        return result;
-      }
-      const auto record = stream.subspan(first + k * format.recordLength, format.recordLength);
-      SampleRow& row = data.sampleValues[data.sampleCount];
-      if (!readValues(format.values, record, data, row)) continue;
-      data.timeStamps[data.sampleCount] = PackedStamp::read(record.first<4>()).format();
-      ++data.sampleCount;
-    }
-    if (whole < count) {
-      result.incomplete = true;
-      break;
-    }
-    offset = first + count * format.recordLength + kPackageTail;
-  }
-  return result;
+  return decodePackageRecords(stream, format.recordLength, data,
+                              [&](std::span<const std::uint8_t> record, SampleRow& row) {
+                                readValues(format.values, record, data, row);
+                              });
 }
 
 }  // namespace ardeno

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <span>
 
+#include "families/common/stream_packages.h"
 #include "logdata/log_data_set.h"
 
 namespace ardeno {
@@ -20,7 +21,7 @@ enum class PackageRecordValues {
   Int16,             // value 1 = 16-bit at 4 / 10
   TwoInt16,          // value 1, value 2 = 16-bit at 4 and 6 / 10
   TwoInt16DewPoint,  // as TwoInt16, value 3 = dew point of values 1 and 2
-  Int32SkipZero,     // value 1 = 32-bit at 4 / 10; a record whose value is 0 is no sample
+  Int32,             // value 1 = 32-bit at 4 / 10
 };
 
 struct PackageStreamFormat {
@@ -33,19 +34,14 @@ struct PackageStreamFormat {
 PackageStreamFormat packageDecoderA(int loggerType, unsigned channelCount);
 // Decoder B: types 5 and 6 with 10-byte records; a dew point from two channels on.
 PackageStreamFormat packageDecoderB(unsigned channelCount);
-// Decoder C: type 18, 10-byte records of one 32-bit value; zero records are skipped.
+// Decoder C: type 18, 10-byte records of one 32-bit value. A reading of 0 (a dark night of a light
+// logger) is a sample like any other.
 PackageStreamFormat packageDecoderC();
 
-struct PackageStreamResult {
-  int packageCounter = 0;        // number of the last package read
-  bool emptyPackage = false;     // a package announced no records; decoding stopped there
-  bool incomplete = false;       // the stream ended inside a package (its whole records were kept)
-  bool capacityReached = false;  // samples beyond the data set's capacity were dropped
-};
+using PackageStreamResult = PackageStreamTally;
 
-// The stream is the logger's packages back to back, each a 21-byte header (number at 18, record
-// count at 20), the records, then check byte and trailer. Package numbers are not checked for
-// order. Samples are appended after data.sampleCount.
+// The stream is the logger's packages back to back (stream_packages.h). Package numbers are not
+// checked for order. Samples are appended after data.sampleCount.
 PackageStreamResult decodePackageStream(std::span<const std::uint8_t> stream, PackageStreamFormat format,
                                         LogDataSet& data);
 

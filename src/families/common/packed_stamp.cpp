@@ -29,6 +29,21 @@ PackedStamp PackedStamp::corrected() const {
   return s;
 }
 
+namespace {
+
+int daysInMonth(int year, int month) {
+  constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  return month == 2 && leap ? 29 : kDays[month - 1];
+}
+
+}  // namespace
+
+bool PackedStamp::possible() const {
+  return month >= 1 && month <= 12 && day >= 1 && day <= daysInMonth(2000 + year, month) && hour <= 23 &&
+         minute <= 59 && second <= 59;
+}
+
 TimeStamp PackedStamp::format() const {
   return makeTimeStamp(2000 + year, month, day, hour, minute, second);
 }

@@ -24,6 +24,11 @@ struct PackedStamp {
   // value so the sample still sorts into a real day.
   PackedStamp corrected() const;
 
+  // Whether a clock could show this time: month 1..12, a day the month has, hour 0..23, minute and
+  // second 0..59. A zero or erased word (FF FF FF FF) is not, nor are the bytes of noise read as
+  // a record. The year is not judged: every 6-bit year is a year the clock can count.
+  bool possible() const;
+
   // "20YYMMDDhhmmss": every field fits two digits because of the bit widths.
   TimeStamp format() const;
 };

@@ -92,12 +92,15 @@ void finishRawStreamDownload(LinkController& c, StreamRecordLayout layout) {
     setFinalText(c, streamRequested(link) ? kStreamNeverCame : kNoDownloadReply);
     return;
   }
-  const StreamRecordsResult result = decodeStreamRecords(link.downloadBuffer, layout, data);
-  StreamDecodeSummary summary;
-  summary.emptyPackage = result.emptyPackage;
-  summary.incomplete = result.cutShort;
-  summary.capacityReached = result.capacityReached;
-  finishDecodedStream(c, summary, kSuccess, kStreamEndedInRecord);
+  finishDecodedStream(c, summaryOf(decodeStreamRecords(link.downloadBuffer, layout, data)), kSuccess,
+                      kStreamEndedInRecord);
+}
+
+bool rawStreamWhole(LinkController& c, StreamRecordLayout layout) {
+  // The download answer (0x5A) comes before the stream and is not part of it.
+  if (c.link().expectedReply != kRawStreamMode) return false;
+  const StreamPackages packages = cutStreamPackages(c.link().downloadBuffer, layout.length);
+  return streamWhole(c, packages.endArrived(), static_cast<long>(packages.records()));
 }
 
 }  // namespace ardeno

@@ -48,4 +48,8 @@ bool collectRawStreamBlock(LinkController& link, std::size_t count);
 // nothing was saved), sets the work state back to idle and redraws the chart.
 void finishRawStreamDownload(LinkController& link, StreamRecordLayout layout);
 
+// Whether the stream collected so far ends the log (streamWhole of stream_download.h) when read
+// with `layout`; false while the stream has not been asked for.
+bool rawStreamWhole(LinkController& link, StreamRecordLayout layout);
+
 }  // namespace ardeno

@@ -28,20 +28,10 @@ bool markerAt(std::span<const std::uint8_t> s, std::size_t at, const std::array<
   return at + kMarkerLength <= s.size() && std::memcmp(s.data() + at, marker.data(), kMarkerLength) == 0;
 }
 
-bool isLeapYear(int year) {
-  return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-}
-
-int daysInMonth(int year, int month) {
-  constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return month == 2 && isLeapYear(year) ? 29 : kDays[month - 1];
-}
-
 // A start the logger cannot have meant: outside years 2011..2099 or a field out of its range,
 // including a day the month does not have (the 31st of April would silently become 1 May).
 bool possibleStart(const PackedStamp& s) {
-  return s.year >= 11 && s.year <= 99 && s.month >= 1 && s.month <= 12 && s.day >= 1 &&
-         s.day <= daysInMonth(2000 + s.year, s.month) && s.hour <= 23 && s.minute <= 59 && s.second <= 59;
+  return s.year >= 11 && s.year <= 99 && s.possible();
 }
 
 std::time_t localTimeOf(const PackedStamp& s) {

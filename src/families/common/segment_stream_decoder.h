@@ -36,9 +36,6 @@ SegmentFormat segmentDecoderB(unsigned channelCount, int modelCode);
 // Decoder C: type 6 (4-byte samples; from two channels on, two values and their dew point).
 SegmentFormat segmentDecoderC(unsigned channelCount);
 
-// Decoder C reads nothing from a stream of this length or less.
-inline constexpr std::size_t kSegmentDecoderCMinimum = 41;
-
 struct SegmentStreamResult {
   int segments = 0;              // segments with samples
   int invalidTimeSegments = 0;   // of them, started at an impossible time (timed from 2010-01-01)

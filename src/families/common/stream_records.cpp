@@ -8,9 +8,6 @@ namespace ardeno {
 
 namespace {
 
-constexpr std::size_t kPackageHead = 21;
-constexpr std::size_t kCountOffset = 20;
-constexpr std::size_t kPackageTail = 5;  // check byte and trailer, not verified
 constexpr std::int8_t kMillibarKind = 3;
 constexpr std::int8_t kDewPointKind = 7;
 
@@ -148,38 +145,10 @@ StreamRecordsResult decodeStreamRecords(std::span<const std::uint8_t> stream, in
 
 StreamRecordsResult decodeStreamRecords(std::span<const std::uint8_t> stream, StreamRecordLayout layout,
                                         LogDataSet& data) {
-  StreamRecordsResult result;
-  std::size_t offset = 0;
-  while (offset < stream.size()) {
-    if (offset + kPackageHead > stream.size()) {
-      result.cutShort = true;
-      break;
-    }
-    const std::size_t count = stream[offset + kCountOffset];
-    if (count == 0) {
-      result.emptyPackage = true;
-      break;
-    }
-    const std::size_t first = offset + kPackageHead;
-    for (std::size_t k = 0; k < count; ++k) {
-      const std::size_t at = first + k * layout.length;
-      if (at + layout.length > stream.size()) {
-        // A record the stream does not hold in full is never read.
-        result.cutShort = true;
-        return result;
-      }
-      if (data.sampleCount >= kMaxSamples) {
-        result.capacityReached = true;
-        return result;
-      }
-      const auto record = stream.subspan(at, layout.length);
-      readValues(layout.kind, record, data, data.sampleValues[data.sampleCount]);
-      data.timeStamps[data.sampleCount] = PackedStamp::read(record.first<4>()).format();
-      ++data.sampleCount;
-    }
-    offset = first + count * layout.length + kPackageTail;
-  }
-  return result;
+  return decodePackageRecords(stream, layout.length, data,
+                              [&](std::span<const std::uint8_t> record, SampleRow& row) {
+                                readValues(layout.kind, record, data, row);
+                              });
 }
 
 }  // namespace ardeno

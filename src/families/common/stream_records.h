@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <span>
 
+#include "families/common/stream_packages.h"
 #include "logdata/log_data_set.h"
 
 namespace ardeno {
@@ -45,15 +46,11 @@ StreamRecordLayout streamRecordLayout(int modelCode, const LogDataSet& data);
 // A GPS coordinate stored as ddmm.mmmm times 100000 (degrees times 100 plus minutes) in degrees.
 double nmeaToDegrees(std::int32_t raw);
 
-struct StreamRecordsResult {
-  bool emptyPackage = false;     // a package announced no records; decoding stopped there
-  bool cutShort = false;         // the stream ended inside a package; the records before were kept
-  bool capacityReached = false;  // the log was full; later records were dropped
-};
+using StreamRecordsResult = PackageStreamTally;
 
-// The stream is packages back to back: 16 bytes of frame head, two package numbers, the record
-// count N at 20, N records, then 5 bytes of check byte and trailer. Samples are appended after
-// data.sampleCount.
+// The stream is packages back to back (stream_packages.h): 16 bytes of frame head, the package
+// total and number, the record count N at 20, N records, then check byte and trailer. Samples are
+// appended after data.sampleCount.
 StreamRecordsResult decodeStreamRecords(std::span<const std::uint8_t> stream, int modelCode,
                                         LogDataSet& data);
 // The same with a layout the caller chose (type 21 has one of its own).

@@ -172,9 +172,16 @@ void hazelDownload(LinkController& c) {
   startStreamDownload(c, text::kBeginDownload);
 }
 
+StreamDecoder hazelDecoder(LinkController& c) {
+  return c.link().loggerType == 2 ? StreamDecoder::PackageA : StreamDecoder::SegmentB;
+}
+
 void hazelStreamEnded(LinkController& c) {
-  const StreamDecoder decoder = c.link().loggerType == 2 ? StreamDecoder::PackageA : StreamDecoder::SegmentB;
-  finishStreamDownload(c, decoder, kSucceededAll);
+  finishStreamDownload(c, hazelDecoder(c), kSucceededAll);
+}
+
+bool hazelStreamWhole(LinkController& c) {
+  return streamWhole(c, hazelDecoder(c));
 }
 
 }  // namespace
@@ -221,6 +228,8 @@ void registerHazel(LinkController& c) {
     row.download = &hazelDownload;
     row.deleteLogs = &requestDeleteAll;
     row.finishDownload = &hazelStreamEnded;
+    row.downloadWhole = &hazelStreamWhole;
+    row.stallMs = kDownloadStallMs;
     row.setClock = &requestSetClock;
   }
 }

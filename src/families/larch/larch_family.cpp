@@ -46,10 +46,16 @@ void larchDownload(LinkController& c) {
   startStreamDownload(c, text::kBeginDownload);
 }
 
+StreamDecoder larchDecoder(LinkController& c) {
+  return c.link().modelCode == kSegmentModel ? StreamDecoder::SegmentA : StreamDecoder::PackageA;
+}
+
 void larchStreamEnded(LinkController& c) {
-  const StreamDecoder decoder =
-      c.link().modelCode == kSegmentModel ? StreamDecoder::SegmentA : StreamDecoder::PackageA;
-  finishStreamDownload(c, decoder, kSucceededAll);
+  finishStreamDownload(c, larchDecoder(c), kSucceededAll);
+}
+
+bool larchStreamWhole(LinkController& c) {
+  return streamWhole(c, larchDecoder(c));
 }
 
 }  // namespace
@@ -119,6 +125,8 @@ void registerLarch(LinkController& c) {
   row.download = &larchDownload;
   row.deleteLogs = &requestDeleteAll;
   row.finishDownload = &larchStreamEnded;
+  row.downloadWhole = &larchStreamWhole;
+  row.stallMs = kDownloadStallMs;
   row.setClock = &requestSetClock;
 }
 

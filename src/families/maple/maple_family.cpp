@@ -156,10 +156,22 @@ void mapleDownload(LinkController& c) {
   startStreamDownload(c, text::kDownloading);
 }
 
-void mapleDownloadEnded(LinkController& c) {
+namespace {
+
+StreamDecoder mapleDecoder(LinkController& c) {
   // Variant 10 loggers send packages on either type; otherwise type 6 sends segments.
   const bool packages = c.config().configVariant == maple::kVariantRecord72 || c.link().loggerType != 6;
-  finishStreamDownload(c, packages ? StreamDecoder::PackageB : StreamDecoder::SegmentC, kStreamSuccess);
+  return packages ? StreamDecoder::PackageB : StreamDecoder::SegmentC;
+}
+
+bool mapleStreamWhole(LinkController& c) {
+  return streamWhole(c, mapleDecoder(c));
+}
+
+}  // namespace
+
+void mapleDownloadEnded(LinkController& c) {
+  finishStreamDownload(c, mapleDecoder(c), kStreamSuccess);
 }
 
 void registerMaple(LinkController& c) {
@@ -169,6 +181,8 @@ void registerMaple(LinkController& c) {
     row.download = &mapleDownload;
     row.deleteLogs = &requestDeleteAll;
     row.finishDownload = &mapleDownloadEnded;
+    row.downloadWhole = &mapleStreamWhole;
+    row.stallMs = kDownloadStallMs;
     row.setClock = &requestSetClock;
   }
 }

@@ -121,8 +121,14 @@ void rowanDownload(LinkController& c) {
   startRawStreamDownload(c);
 }
 
+constexpr StreamRecordLayout kRowanRecords{StreamRecordKind::Rowan, 12};
+
 void rowanDownloadEnded(LinkController& c) {
-  finishRawStreamDownload(c, StreamRecordLayout{StreamRecordKind::Rowan, 12});
+  finishRawStreamDownload(c, kRowanRecords);
+}
+
+bool rowanStreamWhole(LinkController& c) {
+  return rawStreamWhole(c, kRowanRecords);
 }
 
 void rowanDelete(LinkController& c) {
@@ -237,6 +243,8 @@ void registerRowan(LinkController& c) {
   row.download = &rowanDownload;
   row.deleteLogs = &rowanDelete;
   row.finishDownload = &rowanDownloadEnded;
+  row.downloadWhole = &rowanStreamWhole;
+  row.stallMs = kDownloadStallMs;
   row.setClock = &requestSetClock;
 }
 

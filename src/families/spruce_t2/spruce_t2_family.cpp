@@ -41,11 +41,25 @@ void spruceT2Download(LinkController& c) {
 void spruceT2StreamEnded(LinkController& c) {
   LinkState& link = c.link();
   StreamDecodeSummary summary;
-  if (link.downloadBuffer.size() >= 6)
-    summary.capacityReached = spruce_t2::decodeStream(link.downloadBuffer, c.data()).capacityReached;
-  else
+  if (link.downloadBuffer.size() >= 6) {
+    const spruce_t2::StreamResult r = spruce_t2::decodeStream(link.downloadBuffer, c.data());
+    summary.capacityReached = r.capacityReached;
+    // A frame head without a record is what an empty logger sends.
+    summary.endMissing = !r.whole && !r.damaged && r.records > 0;
+    summary.damagedPackages = r.damaged ? 1 : 0;
+    summary.impossibleStamps = r.impossibleStamps;
+    summary.records = static_cast<long>(r.records);
+  } else {
     c.data().sampleCount = 0;
+  }
   finishDecodedStream(c, summary, kSucceededAll);
+}
+
+bool spruceT2StreamWhole(LinkController& c) {
+  const std::span<const std::uint8_t> stream = c.link().downloadBuffer;
+  if (stream.size() == spruce_t2::kEmptyStreamLength) return true;
+  const std::size_t frame = spruce_t2::wholeFrameLength(stream);
+  return streamWhole(c, frame > 0, frame > 0 ? static_cast<long>(spruce_t2::recordsOfFrame(frame)) : 0);
 }
 
 }  // namespace
@@ -115,6 +129,8 @@ void registerSpruceT2(LinkController& c) {
   row.download = &spruceT2Download;
   row.deleteLogs = &requestDeleteAll;
   row.finishDownload = &spruceT2StreamEnded;
+  row.downloadWhole = &spruceT2StreamWhole;
+  row.stallMs = kDownloadStallMs;
   row.setClock = &requestSetClock;
 }
 

@@ -79,21 +79,50 @@ void buildWriteRequest(LinkState& link, const LoggerConfig& c) {
   buildFrame(link, cmd::kWriteConfig, params);
 }
 
+std::size_t wholeFrameLength(std::span<const std::uint8_t> stream) {
+  for (std::size_t end = kStreamHead + kStreamTail; end <= stream.size(); end += kRecordLength) {
+    const auto frame = stream.first(end);
+    if (std::equal(kFrameTrailer.begin(), kFrameTrailer.end(), frame.end() - kFrameTrailer.size()) &&
+        frameCheckByte(frame) == frame[end - kStreamTail])
+      return end;
+  }
+  return 0;
+}
+
+std::size_t recordsOfFrame(std::size_t frameLength) {
+  return (frameLength - kStreamHead - kStreamTail) / kRecordLength;
+}
+
 StreamResult decodeStream(std::span<const std::uint8_t> stream, LogDataSet& data) {
   StreamResult result;
   data.sampleCount = 0;
-  for (std::size_t at = kStreamHead; at + kStreamTail < stream.size() && at + kRecordLength <= stream.size();
-       at += kRecordLength) {
+  const std::size_t whole = wholeFrameLength(stream);
+  result.whole = whole > 0;
+  // Noise carries trailer bytes too; a stream that holds a trailer but no whole frame is damaged.
+  const bool trailerSeen = std::search(stream.begin() + std::min(stream.size(), kStreamHead), stream.end(),
+                                       kFrameTrailer.begin(), kFrameTrailer.end()) != stream.end();
+  if (!result.whole && trailerSeen) {
+    result.damaged = true;
+    return result;
+  }
+  const std::size_t end = result.whole ? whole - kStreamTail : stream.size();
+  for (std::size_t at = kStreamHead; at + kRecordLength <= end; at += kRecordLength) {
     if (data.sampleCount >= kMaxSamples) {
       result.capacityReached = true;
       break;
     }
     const auto record = stream.subspan(at, kRecordLength);
+    ++result.records;
+    const PackedStamp stamp = PackedStamp::read(record.first<4>());
+    if (!stamp.possible()) {
+      ++result.impossibleStamps;
+      continue;
+    }
     SampleRow& row = data.sampleValues[data.sampleCount];
     row.fill(0.0f);
     row[0] = static_cast<float>(readI16(record, 4)) / 10.0f;
     row[1] = static_cast<float>(readI16(record, 6)) / 10.0f;
-    data.timeStamps[data.sampleCount] = PackedStamp::read(record.first<4>()).format();
+    data.timeStamps[data.sampleCount] = stamp.format();
     ++data.sampleCount;
   }
   return result;

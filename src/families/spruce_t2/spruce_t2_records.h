@@ -25,11 +25,26 @@ void buildWriteRequest(LinkState& link, const LoggerConfig& config);
 
 struct StreamResult {
   bool capacityReached = false;
+  bool whole = false;         // the frame arrived to its trailer and its check byte holds
+  bool damaged = false;       // the frame ended but its check byte fails: none of it is used
+  std::size_t records = 0;    // records read
+  int impossibleStamps = 0;   // records whose time no clock shows: no samples
 };
 
 // The download is one frame streamed over many reads: a 16-byte head, 8-byte records (time stamp,
-// two 16-bit tenths), check byte and trailer. Records are read while they start before the last
-// five bytes and lie wholly inside the stream; samples start at 0 and stop at the capacity.
+// two 16-bit tenths), check byte and trailer. A whole frame is read to its check byte; bytes after
+// its trailer are stray. A frame the logger stopped sending part way keeps its whole records. A
+// frame whose check byte fails (noise on the line shifts every record after it) gives nothing.
+// Samples start at 0 and stop at the capacity.
 StreamResult decodeStream(std::span<const std::uint8_t> stream, LogDataSet& data);
+
+// Bytes of the whole frame at the start of the stream: its trailer follows whole records and its
+// check byte holds. 0 while no such frame has arrived.
+std::size_t wholeFrameLength(std::span<const std::uint8_t> stream);
+// What a logger without logs sends: the frame head and the trailer, without a check byte.
+inline constexpr std::size_t kEmptyStreamLength = 19;
+
+// Records in a whole frame of that length.
+std::size_t recordsOfFrame(std::size_t frameLength);
 
 }  // namespace ardeno::spruce_t2

@@ -121,6 +121,10 @@ void yewDownloadEnded(LinkController& c) {
   finishRawStreamDownload(c, streamRecordLayout(c.link().modelCode, c.data()));
 }
 
+bool yewStreamWhole(LinkController& c) {
+  return rawStreamWhole(c, streamRecordLayout(c.link().modelCode, c.data()));
+}
+
 void yewProperty(LinkController& c) {
   sendYewWorkState(c, kWorkStateIdle);
 }
@@ -204,6 +208,8 @@ void registerYew(LinkController& c) {
   row.deleteLogs = &yewDelete;
   row.property = &yewProperty;
   row.finishDownload = &yewDownloadEnded;
+  row.downloadWhole = &yewStreamWhole;
+  row.stallMs = kDownloadStallMs;
   row.setClock = &setYewClock;
   row.sendWorkState = &sendYewWorkState;
 }
