@@ -57,10 +57,12 @@ bool ensureOdbcIni(const std::string& programFolder);
 struct OdbcTarget {
   std::string connectionString;
   std::string databaseFile;  // empty for data sources of the driver manager
+  std::string password;      // kept out of every message shown
 };
 
 // `sqliteDriver` is how the SQLite ODBC driver is named in a connection string (a registered name
-// in braces or a library path). Nothing for kind 111.
+// in braces or a library path). Nothing for kind 111, nor for a data-source kind that names no
+// data source.
 std::optional<OdbcTarget> odbcTarget(const OdbcIni& settings, const AppSettings& app,
                                      const std::string& sqliteDriver);
 
