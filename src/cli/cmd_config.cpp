@@ -200,6 +200,8 @@ int runWrite(std::vector<std::string>& args, AppSettings settings, const std::op
       for (const std::string& a : item->allowedValues) allowed += (allowed.empty() ? "" : ", ") + a;
       return fail("config write: " + key + " takes one of: " + allowed, 2);
     }
+    // A number that its field cannot hold is refused before anything is sent.
+    if (const auto refused = pane->refusal(item->id, value)) return fail("config write: " + *refused, 2);
     pane->valueChanged(item->id, value);
   }
   session.link().outcome = ExchangeOutcome::Pending;

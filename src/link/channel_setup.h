@@ -14,7 +14,8 @@ struct ChannelSetup {
   std::array<std::int16_t, 2> displayLow{};   // displayed value at currentLow
   std::array<std::int16_t, 2> displayHigh{};  // displayed value at currentHigh
   std::uint8_t workMode = 0;                  // channel 3: 0 count, 1 rate; 0xFF none chosen
-  float multiplier = 0.0f;                    // channel 3 multiplier factor
+  // Channel 3 multiplier factor in ten-thousandths, as the logger keeps it (7000 is 0.7).
+  std::int32_t multiplierTenThousandths = 0;
 };
 
 }  // namespace ardeno

@@ -21,9 +21,11 @@ struct LoggerConfig {
   // channels 1 and 2.
   std::array<std::int32_t, 4> highLimit{};
   std::array<std::int32_t, 4> lowLimit{};
-  // A fifth pair that concentration loggers of model codes 70..72 take with a write; never read.
-  std::int32_t fifthHighLimit = 0;
-  std::int32_t fifthLowLimit = 0;
+  // Type 19 keeps its alarm limits as words of tenths (thousandths for channels 3 and 4 of model
+  // codes 70..72) that the limits above show cut to whole units; a write sends these words, so a
+  // limit nobody edited goes back as it was read. In the order of the write: high and low of
+  // channels 1..4, then the fifth pair that model codes 70..72 carry.
+  std::array<std::int32_t, 10> alarmWords{};
 
   // Packet-protocol loggers (types 1, 9, 12).
   std::array<char, 8> modelText{};    // not terminated; the setup pane shows the first 6
@@ -33,6 +35,9 @@ struct LoggerConfig {
   std::int32_t totalCapacity = 0;     // records
   std::uint8_t manualLogs = 0;
   std::array<float, 8> channelOffset{};  // in the channel's units
+  // The unit each offset travels in (10: tenths); 0 where the family's fixed unit applies. Type 19
+  // takes it from the record it read, whose layout decides it.
+  std::array<int, 8> offsetUnitsPerOne{};
 
   // Stream-download loggers (types 2 to 6 and 18).
   std::uint8_t temperatureUnit = 1;  // 0 = Fahrenheit, any other value = Celsius
@@ -56,6 +61,7 @@ struct LoggerConfig {
   std::uint8_t lcdOff = 0;
   std::uint8_t powerSave = 0;
   std::int16_t extraSetting = 0;  // model 76 only
+  bool hasExtraSetting = false;   // the last record carried it (the 98-byte record does not)
   // The logger keeps its name as UTF-16LE; identity.loggerName then holds it as GBK text.
   bool wideName = false;
 

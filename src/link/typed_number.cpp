@@ -1,5 +1,6 @@
 #include "link/typed_number.h"
 
+#include <cmath>
 #include <limits>
 
 namespace ardeno {
@@ -54,6 +55,10 @@ std::optional<std::int64_t> parseTypedUnits(std::string_view text, int unitsPerO
   }
   if (firstDropped >= 5) ++units;
   return negative ? -units : units;
+}
+
+std::int64_t roundToUnits(double value, int unitsPerOne) {
+  return std::llround(value * unitsPerOne);
 }
 
 std::optional<std::int64_t> parseTypedInteger(std::string_view text) {

@@ -13,6 +13,11 @@ namespace ardeno {
 // most one decimal point; "2,5", "abc", "0x10", "1e3", " 5" and "" are not numbers.
 std::optional<std::int64_t> parseTypedUnits(std::string_view text, int unitsPerOne);
 
+// A value the program holds as a float, made from whole units of the wire (read, or typed and
+// rounded to them), back in those units: the nearest unit, so that 0.7 in ten-thousandths is 7000
+// and not the 6999 a truncation of 6999.9998 gives.
+std::int64_t roundToUnits(double value, int unitsPerOne);
+
 // A whole number the user typed ("300", "-5"); a decimal point is not taken.
 std::optional<std::int64_t> parseTypedInteger(std::string_view text);
 

@@ -27,7 +27,7 @@ void startLoggerLog(LogDataSet& data, const LoggerIdentity& logger,
   for (std::size_t i = 0; i < kMaxChannels; ++i) {
     data.channelName[i] = logger.channelName[i];
     setChannelTexts(data, data.channelKind[i], i, customUnitText);
-    if (!logger.channelUnit[i].empty()) {
+    if (logger.channelUnitSet[i]) {
       data.channelUnit[i] = logger.channelUnit[i];
       data.channelLabel[i] = logger.channelUnit[i];
     }

@@ -23,8 +23,9 @@ struct LoggerIdentity {
   // thermocouple loggers); empty for the others.
   std::array<std::string, kMaxChannels> channelName;
   // Unit symbols a universal-input logger was set up with; where one is set it labels the
-  // channel instead of the texts of its kind.
+  // channel instead of the texts of its kind, an empty symbol as an empty unit.
   std::array<std::string, kMaxChannels> channelUnit;
+  std::array<bool, kMaxChannels> channelUnitSet{};
 };
 
 // A log read from the connected logger (download or realtime readings) starts here: every identity

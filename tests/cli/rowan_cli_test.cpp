@@ -66,13 +66,13 @@ TEST(RowanCli, ChannelSetupReadAndWritten) {
   EXPECT_EQ(before["multiplier"], "1.5000");
 
   const CliRun write =
-      runCli(home.folder(), {"channels", "write", "--port", sim.path(), "unit1=bar", "display-high1=40000",
+      runCli(home.folder(), {"channels", "write", "--port", sim.path(), "unit1=bar", "display-high1=4000",
                              "mode=COUNT", "multiplier=0.25", "unit3=µs"});
   ASSERT_EQ(write.status, 0) << write.out << write.err;
   EXPECT_NE(write.out.find("Succeeded to setup rowan channels setup."), std::string::npos) << write.out;
   const nlohmann::json after = readJson(home.folder(), read);
   EXPECT_EQ(after["unit1"], "bar");
-  EXPECT_EQ(after["display-high1"], "-25536");
+  EXPECT_EQ(after["display-high1"], "4000");
   EXPECT_EQ(after["mode"], "COUNT");
   EXPECT_EQ(after["multiplier"], "0.2500");
   EXPECT_EQ(after["unit3"], "µs");
@@ -94,6 +94,11 @@ TEST(RowanCli, ChannelSetupReadAndWritten) {
       {{"mode=SLOW"}, 2, "mode takes one of: COUNT, RATE"},
       {{"gain=2"}, 2, "there is no channel setting 'gain'"},
       {{"unit1"}, 2, "is not KEY=VALUE"},
+      // Numbers their fields cannot hold: nothing is sent, not even the valid unit beside them.
+      {{"unit2=V", "current-high1=300"}, 1, "CH1 Current(High) must be a number from 0 to 255."},
+      {{"unit2=V", "display-high1=40000"}, 1, "CH1 Display(High) must be a number from -32768 to 32767."},
+      {{"unit2=V", "multiplier=2,5"}, 1, "Multiplier Factor must be a number from -214748.3648 to 214748.3647."},
+      {{"unit2=V", "display-low2="}, 1, "CH2 Display(Low) must be a number from -32768 to 32767."},
   };
   for (const Refusal& r : refusals) {
     SCOPED_TRACE(r.says);

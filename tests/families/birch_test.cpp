@@ -110,7 +110,7 @@ TEST(BirchRecords, OffsetScalesByModelCode) {
   EXPECT_FALSE(birch::parseConfiguration(Reply(99, 64).frame(), link, config));
 }
 
-TEST(BirchRecords, LimitOfModel64IsReadInTenthsAndWrittenBack) {
+TEST(BirchRecords, LimitOfModel64IsShownInWholeUnitsAndWrittenBackAsRead) {
   Reply r(101, 64);
   r.u32(68, 1234);
   LinkState link;
@@ -120,7 +120,7 @@ TEST(BirchRecords, LimitOfModel64IsReadInTenthsAndWrittenBack) {
   birch::buildWriteRequest(link, config, std::tm{});
   EXPECT_EQ(link.txLength, 86u);
   EXPECT_EQ(test::Bytes(link.txBuffer.begin() + 53, link.txBuffer.begin() + 57),
-            (Bytes{0xCE, 0x04, 0x00, 0x00}));
+            (Bytes{0xD2, 0x04, 0x00, 0x00}));
 }
 
 TEST(BirchRecords, WriteRequestsByteForByte) {
@@ -136,10 +136,11 @@ TEST(BirchRecords, WriteRequestsByteForByte) {
   std::copy(name.begin(), name.end(), config.identity.loggerName.begin());
   config.samplingInterval = 10;
   config.loggingInterval = 60;
-  config.highLimit = {123, 80, 3, 9};
-  config.lowLimit = {-5, 20, 0, -1};
-  config.fifthHighLimit = 2;
-  config.fifthLowLimit = 1;
+  // The limit words as a record of each model keeps them: tenths, thousandths for channels 3 and 4
+  // and the fifth pair of the streaming models.
+  const std::array<std::int32_t, 10> tenths = {1230, -50, 800, 200, 30, 0, 90, -10, 0, 0};
+  const std::array<std::int32_t, 10> streamed = {1230, -50, 800, 200, 3000, 0, 9000, -1000, 2000, 1000};
+  // 0.05 in tenths is a half, rounded away from zero to 1.
   config.channelOffset = {1.5f, -0.5f, 0.2f, 0.05f, 0.0012f};
   const std::string head =
       "01167b28424930303030303036345501300509070320264c616220434f3200000000000000000000000000000000";
@@ -149,14 +150,15 @@ TEST(BirchRecords, WriteRequestsByteForByte) {
     std::string frame;
   };
   const Case cases[] = {
-      {64, head + "00400a3c000000" + limits + "0f00fbff0200000010297d7e04"},
-      {66, head + "00420a3c000000" + limits + "dc05fbff02000000c4297d7e04"},
+      {64, head + "00400a3c000000" + limits + "0f00fbff0200010011297d7e04"},
+      {66, head + "00420a3c000000" + limits + "dc05fbff02000100c5297d7e04"},
       {70, head + "00460a3c000000" + "ce04ceff2003c800b80b0000282318fcd007e803" +
                "0f00fbffc80032000c00cf297d7e04"},
       {60, head + "003c0a3c000000" + limits + "65297d7e04"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.model);
+    config.alarmWords = birch::streamsItsMemory(c.model) ? streamed : tenths;
     LinkState link;
     const std::string address = "BI00000064";
     std::copy(address.begin(), address.end(), link.deviceAddress.begin());
@@ -247,9 +249,10 @@ TEST(BirchPane, OffsetFormatsAndVisibility) {
   f.pane.valueChanged(birch_item::kOffset[2], "0.75");
   EXPECT_FLOAT_EQ(f.config.channelOffset[3], 0.75f);
   EXPECT_FLOAT_EQ(f.config.channelOffset[2], 0.125f);
+  // Model 64 keeps that offset in tenths: a typed 0.75 is the nearest tenth, 0.8.
   PaneFixture other(64);
   other.pane.valueChanged(birch_item::kOffset[2], "0.75");
-  EXPECT_FLOAT_EQ(other.config.channelOffset[2], 0.75f);
+  EXPECT_FLOAT_EQ(other.config.channelOffset[2], 0.8f);
 }
 
 TEST(BirchPane, ValidationCollectsEveryFailure) {

@@ -71,11 +71,9 @@ TEST(MapleRecords, RecordChosenByLengthIdentificationAndModel) {
   }
 }
 
-TEST(MapleRecords, FallbackLayoutByTypeAndSamplingInterval) {
-  EXPECT_EQ(maple::fallbackLayout(6, false), Layout::C);
-  EXPECT_EQ(maple::fallbackLayout(6, true), Layout::C);
-  EXPECT_EQ(maple::fallbackLayout(5, true), Layout::B);
-  EXPECT_EQ(maple::fallbackLayout(5, false), Layout::A);
+TEST(MapleRecords, FallbackLayoutBySamplingIntervalOnEveryType) {
+  EXPECT_EQ(maple::fallbackLayout(true), Layout::B);
+  EXPECT_EQ(maple::fallbackLayout(false), Layout::A);
 }
 
 // Where each record keeps its fields; -1 where it has none.
@@ -148,10 +146,13 @@ TEST(MapleRecords, EachLayoutReadsItsFields) {
 }
 
 TEST(MapleRecords, ShortReplyForItsLayoutChangesNothing) {
-  // The fallback may read a 71-byte reply as the 74-byte layout; it holds every byte that reads.
+  // A layout is read only from a reply that holds all its fields before the check byte and
+  // trailer: the 74-byte layout does not fit in 71 bytes.
   LoggerConfig config;
   auto identity = std::make_unique<LoggerIdentity>();
-  EXPECT_TRUE(maple::parseRecord(Bytes(71, 0), Layout::C, config, *identity));
+  EXPECT_TRUE(maple::parseRecord(Bytes(74, 0), Layout::C, config, *identity));
+  EXPECT_TRUE(maple::parseRecord(Bytes(71, 0), Layout::A, config, *identity));
+  EXPECT_FALSE(maple::parseRecord(Bytes(71, 0), Layout::C, config, *identity));
   config.loggingInterval = 42;
   EXPECT_FALSE(maple::parseRecord(Bytes(90, 0), Layout::D, config, *identity));
   EXPECT_FALSE(maple::parseRecord(Bytes(68, 0), Layout::C, config, *identity));
@@ -234,11 +235,11 @@ TEST(MapleRecords, WriteRequestOfEachVariant) {
   }
 }
 
-TEST(MapleRecords, OffsetsAreTruncatedTenths) {
+TEST(MapleRecords, OffsetsAreTheNearestTenths) {
   EXPECT_EQ(maple::offsetTenths(-3.0f), -30);
   EXPECT_EQ(maple::offsetTenths(0.3f), 3);
-  EXPECT_EQ(maple::offsetTenths(-0.29f), -2);
-  EXPECT_EQ(maple::offsetTenths(12.75f), 127);
+  EXPECT_EQ(maple::offsetTenths(-0.29f), -3);
+  EXPECT_EQ(maple::offsetTenths(12.75f), 128);
 }
 
 TEST(MapleRecords, ValidationTextsOfEachVariant) {

@@ -84,7 +84,10 @@ TEST(MapleReplies, ConfigurationReplySetsVariantTypeAndPane) {
       {5, 2, 47, 71, 99, 5, false, 167, nullptr},    // fallback: a 71-byte record has no sampling interval
       {5, 13, 47, 72, 99, 5, true, 167, nullptr},    // fallback: a 72-byte record has one
       {5, 22, 47, 72, 99, 5, false, 4002, nullptr},  // the type-18 record fills that pane
-      {6, 25, 22, 71, 99, 6, true, 167, nullptr},    // fallback on type 6: the 74-byte layout
+      // Fallback on type 6: a 71-byte record is read in its own layout, without a sampling interval
+      // (the 74-byte layout would take the check byte and trailer for offset 3 and the unit).
+      {6, 25, 22, 71, 99, 6, false, 167, nullptr},
+      {6, 25, 22, 72, 99, 6, true, 167, nullptr},
       {5, 13, 47, 76, 99, 5, true, 0, nullptr},
       {5, 2, 47, 101, 99, 5, true, 0, "Communication errorr, code 05."},
       {6, 25, 22, 99, 99, 6, true, 0, "Communication errorr, code 05."},

@@ -55,7 +55,7 @@ TEST(RowanLink, ConnectingReadsTheConfigurationThenTheChannelSetup) {
   EXPECT_EQ(cs.displayLow[1], -20);
   EXPECT_EQ(cs.displayHigh[0], 1000);
   EXPECT_EQ(cs.workMode, 1);
-  EXPECT_FLOAT_EQ(cs.multiplier, 1.5f);
+  EXPECT_EQ(cs.multiplierTenThousandths, 15000);
   EXPECT_EQ(s.settings.customUnitText, (std::array<std::string, 3>{"mA", "PSI", "rpm"}));
   EXPECT_EQ(s.link.outcome, ExchangeOutcome::Succeeded);
 }
@@ -173,7 +173,7 @@ TEST(RowanLink, ChannelSetupWrittenThenReadBack) {
   ASSERT_TRUE(s.connect());
   rowan::ChannelSetupForm form = rowan::formOf(s.config.channelSetup, s.settings.customUnitText);
   form.currentLow = {"0", "4"};
-  form.displayLow = {"-20", "40000"};
+  form.displayLow = {"-20", "4000"};
   form.displayHigh = {"500", "100"};
   form.unitSymbol = {"mA", "PSI", "rpm!"};
   form.workMode = 0;
@@ -193,10 +193,10 @@ TEST(RowanLink, ChannelSetupWrittenThenReadBack) {
   ASSERT_TRUE(s.settle());
   const ChannelSetup& cs = s.config.channelSetup;
   EXPECT_EQ(cs.currentLow, (std::array<std::int32_t, 2>{0, 4}));
-  EXPECT_EQ(cs.displayLow, (std::array<std::int16_t, 2>{-20, -25536}));
+  EXPECT_EQ(cs.displayLow, (std::array<std::int16_t, 2>{-20, 4000}));
   EXPECT_EQ(cs.displayHigh, (std::array<std::int16_t, 2>{500, 100}));
   EXPECT_EQ(cs.workMode, 0);
-  EXPECT_FLOAT_EQ(cs.multiplier, 0.25f);
+  EXPECT_EQ(cs.multiplierTenThousandths, 2500);
   EXPECT_EQ(s.settings.customUnitText, (std::array<std::string, 3>{"mA", "PSI", "rpm"}));
 
   // A symbol too long for the display is refused before anything is sent.

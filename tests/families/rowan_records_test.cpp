@@ -69,17 +69,16 @@ TEST(RowanSegments, CharactersThatShareAShape) {
 
 TEST(RowanRecords, ChannelSetupWriteByteForByte) {
   {
-    // Currents go out as their low byte (300 mA as 44), display values as 32 bits, a display of
-    // 40000 was held to 16 bits as -25536; the channel-3 symbol is cut to three characters;
-    // multiplier 1.5 is 15000.
+    // Currents go out as one byte, display values as 32 bits; the channel-3 symbol is cut to three
+    // characters; multiplier 1.5 is 15000.
     LinkState link = linkTo("RW00000021");
     ChannelSetup s;
-    s.currentLow = {4, 300};
+    s.currentLow = {4, 44};
     s.currentHigh = {20, 20};
     s.displayLow = {-20, 0};
     s.displayHigh = {1000, -25536};
     s.workMode = 1;
-    s.multiplier = 1.5f;
+    s.multiplierTenThousandths = 15000;
     rowan::buildChannelSetupWrite(link, s, {"mA", "PSI", "rpm!"});
     EXPECT_EQ(sent(link), hexBytes("01 16 7B 28 52 57 30 30 30 30 30 30 32 31 6D 01 "
                                    "8C D2 05 0B 00 D0 21 53 A8 B0 40 "
@@ -88,19 +87,17 @@ TEST(RowanRecords, ChannelSetupWriteByteForByte) {
                                    "01 6D 41 00 50 53 49 72 70 6D 98 3A 00 00 66 29 7D 7E 04"));
   }
   {
-    // Empty symbols, no work mode chosen (0xFF), a multiplier whose product truncates to 0.
+    // Empty symbols, no work mode chosen (0xFF), the smallest multiplier.
     LinkState link = linkTo("RW00000021");
     ChannelSetup s;
     s.workMode = 0xFF;
-    s.multiplier = 0.00005f;
+    s.multiplierTenThousandths = 1;
     rowan::buildChannelSetupWrite(link, s, {"", "", "Hz"});
     EXPECT_EQ(sent(link), hexBytes("01 16 7B 28 52 57 30 30 30 30 30 30 32 31 6D 01 "
                                    "00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 "
                                    "00 00 00 00 00 00 00 00 00 00 FF 00 00 00 00 00 00 48 7A 00 "
-                                   "00 00 00 00 A7 29 7D 7E 04"));
+                                   "01 00 00 00 A6 29 7D 7E 04"));
   }
-  EXPECT_EQ(rowan::multiplierOnWire(-2.50009f), -25000);
-  EXPECT_EQ(rowan::multiplierOnWire(1e12f), 2147483647);
 }
 
 // A channel-setup reply: the fields from offset 16 as the logger sends them.
@@ -124,7 +121,7 @@ TEST(RowanRecords, ChannelSetupReplyFillsTheSetupAndTheUnits) {
   EXPECT_EQ(s.displayLow, (std::array<std::int16_t, 2>{-20, 0}));
   EXPECT_EQ(s.displayHigh, (std::array<std::int16_t, 2>{1000, 250}));
   EXPECT_EQ(s.workMode, 1);
-  EXPECT_FLOAT_EQ(s.multiplier, 1.0f);
+  EXPECT_EQ(s.multiplierTenThousandths, 10000);
   EXPECT_EQ(units, (std::array<std::string, 3>{"mA", "PSI", "rpm"}));
 
   // A reply too short to hold the fields changes nothing.
@@ -142,7 +139,7 @@ TEST(RowanChannelForm, BoxesToSetupAndBack) {
   s.displayLow = {-20, 0};
   s.displayHigh = {1000, 250};
   s.workMode = 1;
-  s.multiplier = 1.0f;
+  s.multiplierTenThousandths = 10000;
   rowan::ChannelSetupForm f = rowan::formOf(s, {"mA", "PSI", "rpm"});
   EXPECT_EQ(f.displayLow[0], "-20");
   EXPECT_EQ(f.currentHigh[1], "20");
@@ -152,22 +149,22 @@ TEST(RowanChannelForm, BoxesToSetupAndBack) {
   s.workMode = 5;
   EXPECT_EQ(rowan::formOf(s, {}).workMode, -1);
 
-  // Numbers as typed: blanks and a sign, digits up to the first other character; no digits is 0.
-  f.currentLow = {"  +7mA", "300"};
-  f.currentHigh = {"x", "-3"};
-  f.displayLow = {" -20", "40000"};
-  f.displayHigh = {"12.9", "65535"};
+  // Numbers to the edges of their fields; the multiplier to the nearest ten-thousandth.
+  f.currentLow = {"+7", "255"};
+  f.currentHigh = {"0", "20"};
+  f.displayLow = {"-20", "-32768"};
+  f.displayHigh = {"12", "32767"};
   f.workMode = -1;
-  f.multiplier = "2.5e0 ";
+  f.multiplier = "2.50005";
   std::array<std::string, 3> units;
   ChannelSetup taken;
   EXPECT_EQ(rowan::takeForm(f, taken, units), std::nullopt);
-  EXPECT_EQ(taken.currentLow, (std::array<std::int32_t, 2>{7, 300}));
-  EXPECT_EQ(taken.currentHigh, (std::array<std::int32_t, 2>{0, -3}));
-  EXPECT_EQ(taken.displayLow, (std::array<std::int16_t, 2>{-20, -25536}));
-  EXPECT_EQ(taken.displayHigh, (std::array<std::int16_t, 2>{12, -1}));
+  EXPECT_EQ(taken.currentLow, (std::array<std::int32_t, 2>{7, 255}));
+  EXPECT_EQ(taken.currentHigh, (std::array<std::int32_t, 2>{0, 20}));
+  EXPECT_EQ(taken.displayLow, (std::array<std::int16_t, 2>{-20, -32768}));
+  EXPECT_EQ(taken.displayHigh, (std::array<std::int16_t, 2>{12, 32767}));
   EXPECT_EQ(taken.workMode, 0xFF);
-  EXPECT_FLOAT_EQ(taken.multiplier, 2.5f);
+  EXPECT_EQ(taken.multiplierTenThousandths, 25001);
   EXPECT_EQ(units, (std::array<std::string, 3>{"mA", "PSI", "rpm"}));
 
   // A symbol of channel 1 or 2 longer than three is refused, but what was typed is taken; the

@@ -171,6 +171,7 @@ TEST(YewPane, EditsChangeTheConfiguration) {
 TEST(YewPane, TheExtraSettingOfModel76) {
   YewPaneFixture f(76, 2);
   f.config.extraSetting = -7;
+  f.config.hasExtraSetting = true;
   f.pane.load(true);
   EXPECT_TRUE(f.shown(kExtraSetting));
   EXPECT_EQ(f.pane.value(kExtraSetting), "-7");

@@ -47,6 +47,7 @@ LoggerConfig writtenConfig(int model, unsigned channels) {
   c.lowLimit = {-100, 200, -50, 100};
   c.channelOffset = {0.5f, -0.3f, 1.2f, 0.0f, 1.5f, 0.0f, -0.1f, 2.3f};
   c.extraSetting = 7;
+  c.hasExtraSetting = true;
   return c;
 }
 

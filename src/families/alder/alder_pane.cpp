@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "families/alder/alder_records.h"
 #include "families/common/item_text.h"
 #include "logdata/passwords.h"
 
@@ -85,7 +86,18 @@ std::vector<PaneButton> CPropertiesPane_Alder::buttons() const {
 void CPropertiesPane_Alder::load(bool connected) {
   if (!connected || categories().empty()) build();
   if (connected) fill();
+  declareNumbers();
   notifyChanged();
+}
+
+void CPropertiesPane_Alder::declareNumbers() {
+  // The write carries the first limit pair in 32 bits, the others in 16.
+  for (int i = 0; i < 4; ++i) {
+    setNumberField(kHigh[i], i == 0 ? signed32Field(1) : signed16Field(1));
+    setNumberField(kLow[i], i == 0 ? signed32Field(1) : signed16Field(1));
+  }
+  const int units = alder::offsetUnitsPerOne(link_.modelCode);
+  for (int i = 0; i < 8; ++i) setNumberField(kOffset[i], offsetField(i < 4 ? units : 10, i));
 }
 
 void CPropertiesPane_Alder::build() {
@@ -145,8 +157,10 @@ void CPropertiesPane_Alder::applyOffsetRules(unsigned channels, int model) {
 }
 
 void CPropertiesPane_Alder::valueChanged(int itemId, const std::string& text) {
+  // A number its field cannot hold is refused before it gets here; one that still comes changes nothing.
+  if (refusal(itemId, text)) return;
   setValue(itemId, text);
-  const long number = std::strtol(text.c_str(), nullptr, 10);
+  const std::int64_t number = typedUnits(itemId, text).value_or(wholeNumber(text));
   if (itemId == kName) {
     config_.identity.loggerName.fill(0);
     std::memcpy(config_.identity.loggerName.data(), text.data(), std::min<std::size_t>(text.size(), 24));
@@ -161,7 +175,7 @@ void CPropertiesPane_Alder::valueChanged(int itemId, const std::string& text) {
   } else {
     for (int i = 0; i < 8; ++i)
       if (kOffset[i] == itemId)
-        config_.channelOffset[i] = static_cast<float>(std::strtod(text.c_str(), nullptr));
+        config_.channelOffset[i] = static_cast<float>(static_cast<double>(number) / findItem(itemId)->number->unitsPerOne);
   }
 }
 

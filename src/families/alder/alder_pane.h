@@ -64,6 +64,7 @@ class CPropertiesPane_Alder : public PaneModel {
  private:
   void build();
   void fill();
+  void declareNumbers();
   void applyLimitVisibility(unsigned channelCount, int modelCode);
   void applyOffsetRules(unsigned channelCount, int modelCode);
 

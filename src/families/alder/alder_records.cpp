@@ -6,6 +6,7 @@
 
 #include "families/common/byte_reader.h"
 #include "link/frame_codec.h"
+#include "link/typed_number.h"
 #include "logdata/derived.h"
 
 namespace ardeno::alder {
@@ -74,7 +75,7 @@ void parseLongRecord(std::span<const std::uint8_t> r, LoggerConfig& c) {
   }
   c.manualLogs = r[67];
   const std::size_t firstOffset = model == 50 ? 84 : 88;
-  const float divisor = model == 54 ? 100.0f : 10.0f;
+  const auto divisor = static_cast<float>(offsetUnitsPerOne(model));
   for (int i = 0; i < 4; ++i)
     c.channelOffset[i] = static_cast<float>(readI16(r, firstOffset + 2 * i)) / divisor;
 }
@@ -104,6 +105,10 @@ bool parseConfiguration(std::span<const std::uint8_t> reply, int loggerType, Log
   return true;
 }
 
+int offsetUnitsPerOne(int modelCode) {
+  return modelCode == 54 ? 100 : 10;
+}
+
 void buildWriteRequest(LinkState& link, const LoggerConfig& c, const std::tm& t) {
   // Parameter bytes start at frame offset 15; p[i] is frame byte 15 + i.
   std::array<std::uint8_t, kWriteRequestLength - kPlainFrameLength> p{};
@@ -122,11 +127,7 @@ void buildWriteRequest(LinkState& link, const LoggerConfig& c, const std::tm& t)
     writeU16(params, 63 - 15 + 4 * (i - 1), static_cast<std::uint16_t>(c.lowLimit[i]));
   }
   for (int i = 0; i < 4; ++i) {
-    // The 0.001 keeps an offset such as 0.29 (held as 0.28999...) from losing a hundredth; it
-    // leans away from zero so that -0.29 is not written as -0.28.
-    const double guard = std::copysign(0.001, static_cast<double>(c.channelOffset[i]));
-    const int raw = link.modelCode == 54 ? static_cast<int>((c.channelOffset[i] + guard) * 100.0)
-                                         : static_cast<int>(c.channelOffset[i] * 10.0f);
+    const std::int64_t raw = roundToUnits(c.channelOffset[i], offsetUnitsPerOne(link.modelCode));
     writeU16(params, 73 - 15 + 2 * i, static_cast<std::uint16_t>(raw));
   }
   buildFrame(link, cmd::kWriteConfig, params);

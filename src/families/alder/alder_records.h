@@ -25,6 +25,9 @@ bool parseConfiguration(std::span<const std::uint8_t> reply, int loggerType, Log
 // BCD, the logger's name, model code, intervals, limits and the four offsets.
 void buildWriteRequest(LinkState& link, const LoggerConfig& config, const std::tm& localTime);
 
+// The unit the offsets of a model travel in: hundredths for model code 54, tenths for the others.
+int offsetUnitsPerOne(int modelCode);
+
 // Values of one realtime reply ('h', 31 or 37 bytes). Returns false when the reply's length is not
 // one this logger sends.
 bool decodeRealtime(std::span<const std::uint8_t> reply, int loggerType, int modelCode,

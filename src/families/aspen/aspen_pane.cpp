@@ -38,6 +38,7 @@ CPropertiesPane_Aspen::CPropertiesPane_Aspen(LoggerConfig& config, LoggerIdentit
 void CPropertiesPane_Aspen::load(bool connected) {
   if (!connected || categories().empty()) buildFromRows(kItems);
   if (connected) fill();
+  setNumberField(kOffset[0], offsetField(10, 0));
   notifyChanged();
 }
 
@@ -59,9 +60,10 @@ void CPropertiesPane_Aspen::fill() {
 
 void CPropertiesPane_Aspen::valueChanged(int itemId, const std::string& text) {
   if (applySharedEdit(*this, itemId, text, config_, identity_)) return;
+  if (refusal(itemId, text)) return;
   setValue(itemId, text);
   if (itemId == kOffset[0])
-    config_.channelOffset[0] = static_cast<float>(std::strtol(text.c_str(), nullptr, 10));
+    config_.channelOffset[0] = static_cast<float>(static_cast<double>(typedUnits(itemId, text).value_or(wholeNumber(text))) / 10.0);
 }
 
 }  // namespace ardeno

@@ -5,7 +5,9 @@
 #include <cstring>
 
 #include "families/birch/birch_texts.h"
+#include "families/birch/birch_records.h"
 #include "families/common/item_text.h"
+#include "link/typed_number.h"
 
 namespace ardeno {
 
@@ -17,6 +19,7 @@ namespace text = birch_text;
 constexpr const char* kSystemCategory = "A.System";
 constexpr const char* kSamplingCategory = "B.Sampling";
 constexpr const char* kStorageCategory = "C.Storage";
+constexpr const char* kAlarmCategory = "D.Alarm";
 constexpr const char* kOffsetCategory = "E.Offset";
 
 constexpr PaneItemRow kItems[] = {
@@ -29,6 +32,14 @@ constexpr PaneItemRow kItems[] = {
     {kSamplingCategory, kLogging, "Logging Interval(Secs)", " 2-86400.", PaneItemKind::Number, false},
     {kStorageCategory, kLogs, "Logs", "", PaneItemKind::Text, true},
     {kStorageCategory, kTotal, "Total", "", PaneItemKind::Text, true},
+    {kAlarmCategory, kHigh[0], "CH1 High", "", PaneItemKind::Text, false},
+    {kAlarmCategory, kLow[0], "CH1 Low", "", PaneItemKind::Text, false},
+    {kAlarmCategory, kHigh[1], "CH2 High", "", PaneItemKind::Text, false},
+    {kAlarmCategory, kLow[1], "CH2 Low", "", PaneItemKind::Text, false},
+    {kAlarmCategory, kHigh[2], "CH3 High", "", PaneItemKind::Text, false},
+    {kAlarmCategory, kLow[2], "CH3 Low", "", PaneItemKind::Text, false},
+    {kAlarmCategory, kHigh[3], "CH4 High", "", PaneItemKind::Text, false},
+    {kAlarmCategory, kLow[3], "CH4 Low", "", PaneItemKind::Text, false},
     {kOffsetCategory, kOffset[0], "CH1", "", PaneItemKind::Text, false},
     {kOffsetCategory, kOffset[1], "CH2", "", PaneItemKind::Text, false},
     {kOffsetCategory, kOffset[2], "CH3", "", PaneItemKind::Text, false},
@@ -62,6 +73,12 @@ OffsetFormats offsetFormats(int model) {
   }
 }
 
+int indexOf(const int (&ids)[4], int id) {
+  for (int i = 0; i < 4; ++i)
+    if (ids[i] == id) return i;
+  return -1;
+}
+
 }  // namespace
 
 CPropertiesPane_Birch::CPropertiesPane_Birch(LoggerConfig& config, const AppSettings& settings,
@@ -76,7 +93,27 @@ std::vector<PaneButton> CPropertiesPane_Birch::buttons() const {
 void CPropertiesPane_Birch::load(bool connected) {
   if (!connected || categories().empty()) buildFromRows(kItems);
   if (connected) fill();
+  declareNumbers();
   notifyChanged();
+}
+
+std::size_t CPropertiesPane_Birch::offsetSlot(int item) const {
+  // Model code 72 keeps its third shown offset in the fourth slot.
+  if (item == 2 && link_.modelCode == 72) return 3;
+  return static_cast<std::size_t>(item);
+}
+
+void CPropertiesPane_Birch::declareNumbers() {
+  const int model = link_.modelCode;
+  for (std::size_t ch = 0; ch < 4; ++ch) {
+    const int units = birch::limitUnits(model, ch);
+    const std::string channel = "CH" + std::to_string(ch + 1);
+    const bool wide = birch::limitWordBytes(model, ch) == 4;
+    setNumberField(kHigh[ch], wide ? signed32Field(units, channel + " High") : signed16Field(units, channel + " High"));
+    setNumberField(kLow[ch], wide ? signed32Field(units, channel + " Low") : signed16Field(units, channel + " Low"));
+    const int offsetUnits = birch::offsetUnits(config_, model, offsetSlot(static_cast<int>(ch)));
+    if (offsetUnits != 0) setNumberField(kOffset[ch], offsetField(offsetUnits, static_cast<int>(ch)));
+  }
 }
 
 void CPropertiesPane_Birch::fill() {
@@ -97,28 +134,45 @@ void CPropertiesPane_Birch::fill() {
   const unsigned channels = config_.identity.channelCount;
   const int shown = channels == 1 ? 1 : channels == 3 ? 3 : channels == 4 ? 4 : 2;
   for (int i = 0; i < 4; ++i) setHidden(kOffset[i], i >= shown);
+  // The limits as the record keeps them (tenths or thousandths), so that none is shown cut.
+  for (std::size_t ch = 0; ch < 4; ++ch) {
+    const int units = birch::limitUnits(link_.modelCode, ch);
+    setValue(kHigh[ch], formatUnits(config_.alarmWords[2 * ch], units));
+    setValue(kLow[ch], formatUnits(config_.alarmWords[2 * ch + 1], units));
+    setHidden(kHigh[ch], static_cast<int>(ch) >= shown);
+    setHidden(kLow[ch], static_cast<int>(ch) >= shown);
+  }
   setCategoryHidden(kOffsetCategory, settings_.showOffset == 0);
 }
 
 void CPropertiesPane_Birch::valueChanged(int itemId, const std::string& value) {
+  // A number its field cannot hold is refused before it gets here; one that still comes changes nothing.
+  if (refusal(itemId, value)) return;
   setValue(itemId, value);
-  const float number = static_cast<float>(std::strtod(value.c_str(), nullptr));
+  const auto units = typedUnits(itemId, value);
+  const int model = link_.modelCode;
   if (itemId == kName) {
     config_.identity.loggerName.fill(0);
     std::memcpy(config_.identity.loggerName.data(), value.data(), std::min<std::size_t>(value.size(), 24));
   } else if (itemId == kSampling) {
-    config_.samplingInterval = static_cast<std::uint8_t>(std::strtol(value.c_str(), nullptr, 10));
+    config_.samplingInterval = static_cast<std::uint8_t>(wholeNumber(value));
   } else if (itemId == kLogging) {
-    config_.loggingInterval = static_cast<std::uint32_t>(std::strtol(value.c_str(), nullptr, 10));
-  } else if (itemId == kOffset[0]) {
-    config_.channelOffset[0] = number;
-  } else if (itemId == kOffset[1]) {
-    config_.channelOffset[1] = number;
-  } else if (itemId == kOffset[2]) {
-    // Model code 72 keeps its third shown offset in the fourth slot.
-    config_.channelOffset[link_.modelCode == 72 ? 3 : 2] = number;
-  } else if (itemId == kOffset[3]) {
-    config_.channelOffset[3] = number;
+    config_.loggingInterval = static_cast<std::uint32_t>(wholeNumber(value));
+  } else if (!units) {
+    return;
+  } else if (const int h = indexOf(kHigh, itemId); h >= 0) {
+    const auto ch = static_cast<std::size_t>(h);
+    config_.alarmWords[2 * ch] = static_cast<std::int32_t>(*units);
+    config_.highLimit[ch] = static_cast<std::int32_t>(*units / birch::limitUnits(model, ch));
+  } else if (const int l = indexOf(kLow, itemId); l >= 0) {
+    const auto ch = static_cast<std::size_t>(l);
+    config_.alarmWords[2 * ch + 1] = static_cast<std::int32_t>(*units);
+    config_.lowLimit[ch] = static_cast<std::int32_t>(*units / birch::limitUnits(model, ch));
+  } else if (const int o = indexOf(kOffset, itemId); o >= 0) {
+    const std::size_t slot = offsetSlot(o);
+    const int offsetUnits = birch::offsetUnits(config_, model, slot);
+    config_.offsetUnitsPerOne[slot] = offsetUnits;
+    config_.channelOffset[slot] = static_cast<float>(static_cast<double>(*units) / offsetUnits);
   }
 }
 

@@ -24,6 +24,8 @@ inline constexpr int kSampling = 113;
 inline constexpr int kLogging = 114;
 inline constexpr int kLogs = 121;
 inline constexpr int kTotal = 122;
+inline constexpr int kHigh[4] = {126, 129, 148, 149};
+inline constexpr int kLow[4] = {127, 130, 147, 150};
 inline constexpr int kOffset[4] = {151, 152, 153, 154};
 }  // namespace birch_item
 
@@ -32,8 +34,8 @@ struct BirchPaneActions {
   std::function<void()> writeConfiguration;
 };
 
-// The setup pane of logger type 19: identity, intervals, storage and up to four offsets whose
-// number format depends on the model code.
+// The setup pane of logger type 19: identity, intervals, storage, the alarm limits of the
+// 101-byte record and up to four offsets whose number format depends on the model code.
 class CPropertiesPane_Birch : public PaneModel {
  public:
   CPropertiesPane_Birch(LoggerConfig& config, const AppSettings& settings, const LinkState& link,
@@ -53,6 +55,9 @@ class CPropertiesPane_Birch : public PaneModel {
 
  private:
   void fill();
+  void declareNumbers();
+  // The slot of config.channelOffset that offset item i edits.
+  std::size_t offsetSlot(int item) const;
 
   LoggerConfig& config_;
   const AppSettings& settings_;

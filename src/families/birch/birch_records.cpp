@@ -7,6 +7,7 @@
 
 #include "families/common/byte_reader.h"
 #include "link/frame_codec.h"
+#include "link/typed_number.h"
 
 namespace ardeno::birch {
 
@@ -14,6 +15,7 @@ namespace {
 
 constexpr std::size_t kFullRecord = 101;
 constexpr std::size_t kShortRecord = 100;
+constexpr std::size_t kEnvelopeTail = 5;  // check byte and trailer
 
 template <std::size_t N>
 void copyText(std::array<char, N>& field, std::span<const std::uint8_t> from) {
@@ -21,19 +23,24 @@ void copyText(std::array<char, N>& field, std::span<const std::uint8_t> from) {
   std::copy_n(from.begin(), std::min(from.size(), N), field.begin());
 }
 
-// Divisors of the offsets read from the 101-byte record, and factors of those written, by model
-// code; 0 ends the list.
+// The unit each offset travels in, by model code, as the write carries it; 0 ends the list.
 struct OffsetScale {
   std::array<int, 5> factor;
 };
 
-OffsetScale readScale(int model) {
+OffsetScale writeScale(int model) {
   switch (model) {
+    case 57:
     case 64:
+    case 98:
     case 129:
       return {{10, 10, 10, 10, 0}};
     case 65:
       return {{100, 10, 10, 10, 0}};
+    case 128:
+      // The 100-byte record this model sends keeps all four offsets in hundredths, and its pane
+      // shows hundredths; the write carries them in the same unit so that they come back as read.
+      return {{100, 100, 100, 100, 0}};
     case 66:
       return {{1000, 10, 10, 10, 0}};
     case 70:
@@ -45,18 +52,24 @@ OffsetScale readScale(int model) {
   }
 }
 
-OffsetScale writeScale(int model) {
-  switch (model) {
-    case 57:
-    case 64:
-    case 98:
-    case 129:
-      return {{10, 10, 10, 10, 0}};
-    case 65:
-    case 128:
-      return {{100, 10, 10, 10, 0}};
-    default:
-      return readScale(model);
+std::size_t offsetCount(const OffsetScale& scale) {
+  return static_cast<std::size_t>(std::find(scale.factor.begin(), scale.factor.end(), 0) - scale.factor.begin());
+}
+
+// The units of every offset the write sends: those of the record read where it set them, else
+// those of the write.
+int unitsOf(const LoggerConfig& c, const OffsetScale& scale, std::size_t i) {
+  return c.offsetUnitsPerOne[i] != 0 ? c.offsetUnitsPerOne[i] : scale.factor[i];
+}
+
+void readOffsets(std::span<const std::uint8_t> r, std::size_t first, const std::array<int, 5>& units,
+                 std::size_t count, LoggerConfig& config) {
+  // Only whole words before the check byte and trailer are offsets: the 101-byte record of model
+  // codes 70..72 has room for two of its five.
+  const std::size_t dataEnd = r.size() - kEnvelopeTail;
+  for (std::size_t i = 0; i < count && first + 2 * i + 2 <= dataEnd; ++i) {
+    config.channelOffset[i] = static_cast<float>(readI16(r, first + 2 * i)) / static_cast<float>(units[i]);
+    config.offsetUnitsPerOne[i] = units[i];
   }
 }
 
@@ -72,20 +85,28 @@ void parseFull(std::span<const std::uint8_t> r, LoggerConfig& config) {
   config.storedLogs = readI32(r, p0 + 5);
   config.totalCapacity = readI32(r, p0 + 9);
   config.manualLogs = r[p0 + 13];
-  config.highLimit[0] = readI32(r, p0 + 14) / 10;
-  config.lowLimit[0] = readI32(r, p0 + 18) / 10;
-  config.highLimit[1] = readI16(r, p0 + 22) / 10;
-  config.lowLimit[1] = readI16(r, p0 + 24) / 10;
+  // The limit words lie in the order of the write, the first pair as 32-bit words (which the
+  // write of the streaming models carries in 16 bits).
+  std::array<std::int32_t, 10>& w = config.alarmWords;
+  w.fill(0);
+  std::size_t at = p0 + 14;
+  for (std::size_t i = 0; i < (streaming ? 10u : 8u); ++i) {
+    const bool wide = i < 2;
+    w[i] = wide ? readI32(r, at) : readI16(r, at);
+    at += wide ? 4 : 2;
+  }
+  config.highLimit[0] = w[0] / 10;
+  config.lowLimit[0] = w[1] / 10;
+  config.highLimit[1] = w[2] / 10;
+  config.lowLimit[1] = w[3] / 10;
   const int divisor = streaming ? 1000 : 10;
-  config.highLimit[2] = readI16(r, p0 + 26) / divisor;
-  config.lowLimit[2] = readI16(r, p0 + 28) / divisor;
-  config.highLimit[3] = readI16(r, p0 + 30) / divisor;
-  config.lowLimit[3] = readI16(r, p0 + 32) / divisor;
-  const std::size_t p1 = p0 + (streaming ? 38 : 34);
-  const OffsetScale scale = readScale(model);
-  for (std::size_t i = 0; i < scale.factor.size() && scale.factor[i] != 0; ++i)
-    config.channelOffset[i] =
-        static_cast<float>(readI16(r, p1 + 2 * i)) / static_cast<float>(scale.factor[i]);
+  config.highLimit[2] = w[4] / divisor;
+  config.lowLimit[2] = w[5] / divisor;
+  config.highLimit[3] = w[6] / divisor;
+  config.lowLimit[3] = w[7] / divisor;
+  // Model codes 98 and 128 keep no offsets in this record.
+  const OffsetScale scale = model == 98 || model == 128 ? OffsetScale{} : writeScale(model);
+  readOffsets(r, at, scale.factor, offsetCount(scale), config);
 }
 
 void parseShort(std::span<const std::uint8_t> r, LoggerConfig& config) {
@@ -95,9 +116,8 @@ void parseShort(std::span<const std::uint8_t> r, LoggerConfig& config) {
   config.loggingInterval = readU32(r, 55);
   config.storedLogs = readI32(r, 59);
   config.totalCapacity = readI32(r, 63);
-  const float divisor = config.identity.modelCode == 57 ? 10.0f : 100.0f;
-  for (std::size_t i = 0; i < 4; ++i)
-    config.channelOffset[i] = static_cast<float>(readI16(r, 87 + 2 * i)) / divisor;
+  const int units = config.identity.modelCode == 57 ? 10 : 100;
+  readOffsets(r, 87, {units, units, units, units, 0}, 4, config);
 }
 
 std::uint16_t word(std::int64_t value) {
@@ -115,6 +135,7 @@ bool parseConfiguration(std::span<const std::uint8_t> r, LinkState& link, Logger
   copyText(config.identity.serialNumber, r.subspan(4, 10));
   copyText(config.identity.loggerName, r.subspan(16, 24));
   config.identity.modelCode = r[40];
+  config.offsetUnitsPerOne.fill(0);
   link.modelCode = r[40];
   if (r.size() == kFullRecord) {
     parseFull(r, config);
@@ -127,8 +148,7 @@ bool parseConfiguration(std::span<const std::uint8_t> r, LinkState& link, Logger
 void buildWriteRequest(LinkState& link, const LoggerConfig& c, const std::tm& localTime) {
   const int model = link.modelCode;
   const OffsetScale scale = writeScale(model);
-  const auto offsets =
-      static_cast<std::size_t>(std::find(scale.factor.begin(), scale.factor.end(), 0) - scale.factor.begin());
+  const std::size_t offsets = offsetCount(scale);
   // Parameter bytes start at frame offset 15; p[i] is frame byte 15 + i.
   std::vector<std::uint8_t> p(73 - kParameterOffset + 2 * offsets, 0);
   const std::span<std::uint8_t> params(p);
@@ -140,32 +160,31 @@ void buildWriteRequest(LinkState& link, const LoggerConfig& c, const std::tm& lo
   p[at(47)] = static_cast<std::uint8_t>(model);
   p[at(48)] = c.samplingInterval;
   writeU32(params, at(49), c.loggingInterval);
-  const std::int64_t high[4] = {c.highLimit[0], c.highLimit[1], c.highLimit[2], c.highLimit[3]};
-  const std::int64_t low[4] = {c.lowLimit[0], c.lowLimit[1], c.lowLimit[2], c.lowLimit[3]};
+  const std::array<std::int32_t, 10>& w = c.alarmWords;
   if (streamsItsMemory(model)) {
-    const std::int64_t words[10] = {high[0] * 10,
-                                    low[0] * 10,
-                                    high[1] * 10,
-                                    low[1] * 10,
-                                    high[2] * 1000,
-                                    low[2] * 1000,
-                                    high[3] * 1000,
-                                    low[3] * 1000,
-                                    std::int64_t{c.fifthHighLimit} * 1000,
-                                    std::int64_t{c.fifthLowLimit} * 1000};
-    for (std::size_t i = 0; i < 10; ++i) writeU16(params, at(53 + 2 * i), word(words[i]));
+    for (std::size_t i = 0; i < 10; ++i) writeU16(params, at(53 + 2 * i), static_cast<std::uint16_t>(w[i]));
   } else {
-    writeU32(params, at(53), static_cast<std::uint32_t>(high[0] * 10));
-    writeU32(params, at(57), static_cast<std::uint32_t>(low[0] * 10));
-    for (std::size_t i = 1; i < 4; ++i) {
-      writeU16(params, at(61 + 4 * (i - 1)), word(high[i] * 10));
-      writeU16(params, at(63 + 4 * (i - 1)), word(low[i] * 10));
-    }
+    writeU32(params, at(53), static_cast<std::uint32_t>(w[0]));
+    writeU32(params, at(57), static_cast<std::uint32_t>(w[1]));
+    for (std::size_t i = 2; i < 8; ++i) writeU16(params, at(61 + 2 * (i - 2)), static_cast<std::uint16_t>(w[i]));
   }
   for (std::size_t i = 0; i < offsets; ++i)
     writeU16(params, at(73 + 2 * i),
-             word(static_cast<std::int64_t>(c.channelOffset[i] * static_cast<float>(scale.factor[i]))));
+             static_cast<std::uint16_t>(roundToUnits(c.channelOffset[i], unitsOf(c, scale, i))));
   buildFrame(link, cmd::kWriteConfig, params);
+}
+
+int offsetUnits(const LoggerConfig& config, int modelCode, std::size_t channel) {
+  const OffsetScale scale = writeScale(modelCode);
+  return channel < scale.factor.size() ? unitsOf(config, scale, channel) : 0;
+}
+
+int limitUnits(int modelCode, std::size_t channel) {
+  return streamsItsMemory(modelCode) && channel >= 2 ? 1000 : 10;
+}
+
+std::size_t limitWordBytes(int modelCode, std::size_t channel) {
+  return !streamsItsMemory(modelCode) && channel == 0 ? 4 : 2;
 }
 
 bool decodeRealtime(std::span<const std::uint8_t> r, int model, SampleRow& row) {

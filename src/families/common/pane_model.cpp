@@ -1,8 +1,64 @@
 #include "families/common/pane_model.h"
 
-#include <cstdlib>
+#include <limits>
+
+#include "link/typed_number.h"
 
 namespace ardeno {
+
+namespace {
+
+TypedField typedFieldOf(const PaneItem& item) {
+  const PaneNumber& n = *item.number;
+  return {n.name.empty() ? std::string_view(item.caption) : std::string_view(n.name), n.unitsPerOne, n.minUnits,
+          n.maxUnits};
+}
+
+}  // namespace
+
+PaneNumber wholeNumberField(std::int64_t minUnits, std::int64_t maxUnits) {
+  return {1, minUnits, maxUnits, {}};
+}
+
+PaneNumber unsigned8Field() {
+  return wholeNumberField(0, std::numeric_limits<std::uint8_t>::max());
+}
+
+PaneNumber unsigned32Field() {
+  return wholeNumberField(0, std::numeric_limits<std::uint32_t>::max());
+}
+
+PaneNumber signed16Field(int unitsPerOne, std::string name) {
+  return {unitsPerOne, std::numeric_limits<std::int16_t>::min(), std::numeric_limits<std::int16_t>::max(),
+          std::move(name)};
+}
+
+PaneNumber signed32Field(int unitsPerOne, std::string name) {
+  return {unitsPerOne, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max(),
+          std::move(name)};
+}
+
+PaneNumber offsetField(int unitsPerOne, int index) {
+  return signed16Field(unitsPerOne, "CH" + std::to_string(index + 1) + " offset");
+}
+
+void PaneModel::setNumberField(int id, PaneNumber number) {
+  if (PaneItem* i = findItem(id)) i->number = std::move(number);
+}
+
+std::optional<std::string> PaneModel::refusal(int id, const std::string& text) const {
+  const PaneItem* item = findItem(id);
+  if (item == nullptr || !item->number) return std::nullopt;
+  TypedValue typed = readTypedField(text, typedFieldOf(*item));
+  if (typed.units) return std::nullopt;
+  return std::move(typed.error);
+}
+
+std::optional<std::int64_t> PaneModel::typedUnits(int id, const std::string& text) const {
+  const PaneItem* item = findItem(id);
+  if (item == nullptr || !item->number) return std::nullopt;
+  return readTypedField(text, typedFieldOf(*item)).units;
+}
 
 PaneCategory& PaneModel::addCategory(const std::string& caption) {
   categories_.push_back(PaneCategory{caption, {}, false, false});
@@ -40,8 +96,12 @@ std::string PaneModel::value(int id) const {
   return i != nullptr ? i->value : std::string();
 }
 
+std::int64_t PaneModel::wholeNumber(const std::string& text) {
+  return parseTypedInteger(text).value_or(0);
+}
+
 long PaneModel::numberValue(int id) const {
-  return std::strtol(value(id).c_str(), nullptr, 10);
+  return static_cast<long>(wholeNumber(value(id)));
 }
 
 void PaneModel::buildFromRows(std::span<const PaneItemRow> rows) {

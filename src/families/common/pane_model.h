@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdint>
 #include <array>
 #include <cstring>
 #include <functional>
@@ -21,6 +22,26 @@ namespace ardeno {
 // model reports a change.
 enum class PaneItemKind { Text, Number, List };
 
+// What a number item's logger field holds: whole units of 1/unitsPerOne from minUnits to maxUnits
+// (an offset of signed 16-bit tenths: 10, -32768, 32767). A typed text is taken in these units,
+// rounded to the nearest; one that is no number or does not fit is refused with a message that
+// names `name` (the caption when empty) and the limits.
+struct PaneNumber {
+  int unitsPerOne = 1;
+  std::int64_t minUnits = 0;
+  std::int64_t maxUnits = 0;
+  std::string name;
+};
+
+// The fields loggers keep numbers in.
+PaneNumber wholeNumberField(std::int64_t minUnits, std::int64_t maxUnits);
+PaneNumber unsigned8Field();
+PaneNumber unsigned32Field();
+PaneNumber signed16Field(int unitsPerOne, std::string name = {});
+PaneNumber signed32Field(int unitsPerOne, std::string name = {});
+// The offset of channel `index` (0-based) as a signed 16-bit word: "CH1 offset".
+PaneNumber offsetField(int unitsPerOne, int index);
+
 struct PaneItem {
   int id = 0;
   std::string caption;
@@ -33,6 +54,8 @@ struct PaneItem {
   // Values are code-page bytes like every logger text; an item the logger keeps in another code
   // page than the site's (a name held as UTF-16LE) names it here.
   std::optional<TextCodePage> codePage = std::nullopt;
+  // Set for an item whose text becomes a number of a logger field.
+  std::optional<PaneNumber> number = std::nullopt;
 };
 
 struct PaneCategory {
@@ -104,7 +127,16 @@ class PaneModel {
   PaneCategory* findCategory(const std::string& caption);
   void setValue(int id, const std::string& text);
   std::string value(int id) const;
+  // The item's text as a whole number; 0 when it is none ("2,5", "abc", "").
   long numberValue(int id) const;
+  static std::int64_t wholeNumber(const std::string& text);
+  // Declares item `id` a number of a logger field (see PaneNumber).
+  void setNumberField(int id, PaneNumber number);
+  // The message refusing `text` for item `id` when the item is a number its field cannot hold
+  // ("2,5", "abc", "", 5000 for an offset); nullopt when the text may be taken.
+  std::optional<std::string> refusal(int id, const std::string& text) const;
+  // The text of number item `id` in its field's units; nullopt when refused or not a number item.
+  std::optional<std::int64_t> typedUnits(int id, const std::string& text) const;
   void setReadOnly(int id, bool readOnly);
   void setHidden(int id, bool hidden);
   void setCategoryHidden(const std::string& caption, bool hidden);

@@ -55,7 +55,19 @@ std::vector<PaneButton> CPropertiesPane_Hazel::buttons() const {
 void CPropertiesPane_Hazel::load(bool connected) {
   if (!connected || categories().empty()) build();
   if (connected) fill();
+  declareNumbers();
   notifyChanged();
+}
+
+void CPropertiesPane_Hazel::declareNumbers() {
+  setNumberField(kDelay, signed32Field(1));
+  setNumberField(kStartTime, signed32Field(1));
+  // Each limit travels as one byte, the logger's own ranges are checked at the write.
+  for (int i = 0; i < 2; ++i) {
+    setNumberField(kHigh[i], wholeNumberField(-128, 255));
+    setNumberField(kLow[i], wholeNumberField(-128, 255));
+    setNumberField(kOffset[i], offsetField(10, i));
+  }
 }
 
 void CPropertiesPane_Hazel::build() {
@@ -104,8 +116,10 @@ void CPropertiesPane_Hazel::showStartMode(std::uint8_t mode) {
 }
 
 void CPropertiesPane_Hazel::valueChanged(int itemId, const std::string& text) {
+  // A number its field cannot hold is refused before it gets here; one that still comes changes nothing.
+  if (refusal(itemId, text)) return;
   setValue(itemId, text);
-  const long number = std::strtol(text.c_str(), nullptr, 10);
+  const std::int64_t number = typedUnits(itemId, text).value_or(wholeNumber(text));
   if (itemId == kName) {
     identity_.loggerName.fill(0);
     std::memcpy(identity_.loggerName.data(), text.data(), std::min<std::size_t>(text.size(), 24));
@@ -140,8 +154,7 @@ void CPropertiesPane_Hazel::valueChanged(int itemId, const std::string& text) {
   } else if (itemId == kLow[0] || itemId == kLow[1]) {
     config_.lowLimit[itemId == kLow[0] ? 0 : 1] = static_cast<std::int32_t>(number);
   } else if (itemId == kOffset[0] || itemId == kOffset[1]) {
-    config_.channelOffset[itemId == kOffset[0] ? 0 : 1] =
-        static_cast<float>(std::strtod(text.c_str(), nullptr));
+    config_.channelOffset[itemId == kOffset[0] ? 0 : 1] = static_cast<float>(static_cast<double>(number) / 10.0);
   } else if (itemId == kTemperatureUnit) {
     config_.temperatureUnit = text == "F" ? 0 : 1;
   }

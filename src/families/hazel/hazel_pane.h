@@ -71,6 +71,7 @@ class CPropertiesPane_Hazel : public PaneModel {
  private:
   void build();
   void fill();
+  void declareNumbers();
   void showStartMode(std::uint8_t mode);
 
   LoggerConfig& config_;

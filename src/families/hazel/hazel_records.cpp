@@ -5,6 +5,7 @@
 
 #include "families/common/byte_reader.h"
 #include "link/frame_codec.h"
+#include "link/typed_number.h"
 #include "link/model_catalogue.h"
 
 namespace ardeno::hazel {
@@ -54,7 +55,7 @@ void buildWriteRequest(LinkState& link, const LoggerConfig& c, const LoggerIdent
   std::vector<std::uint8_t> p = {0x01};
   p.insert(p.end(), identity.loggerName.begin(), identity.loggerName.begin() + 24);
   putU32(p, c.loggingInterval);
-  for (int i = 0; i < 3; ++i) putI16(p, static_cast<std::int16_t>(c.channelOffset[i] * 10.0f));
+  for (int i = 0; i < 3; ++i) putI16(p, static_cast<std::int16_t>(roundToUnits(c.channelOffset[i], 10)));
   p.push_back(c.temperatureUnit);
   p.push_back(static_cast<std::uint8_t>(c.highLimit[0]));
   p.push_back(static_cast<std::uint8_t>(c.lowLimit[0]));

@@ -57,6 +57,8 @@ void CPropertiesPane_Larch::load(bool connected) {
     findItem(kTemperatureUnit)->allowedValues = {"F", "C"};
   }
   if (connected) fill();
+  setNumberField(kDelay, signed32Field(1));
+  setNumberField(kOffset, offsetField(10, 0));
   notifyChanged();
 }
 
@@ -78,8 +80,10 @@ void CPropertiesPane_Larch::fill() {
 }
 
 void CPropertiesPane_Larch::valueChanged(int itemId, const std::string& text) {
+  // A number its field cannot hold is refused before it gets here; one that still comes changes nothing.
+  if (refusal(itemId, text)) return;
   setValue(itemId, text);
-  const long number = std::strtol(text.c_str(), nullptr, 10);
+  const std::int64_t number = typedUnits(itemId, text).value_or(wholeNumber(text));
   switch (itemId) {
     case kName:
       identity_.loggerName.fill(0);
@@ -98,7 +102,7 @@ void CPropertiesPane_Larch::valueChanged(int itemId, const std::string& text) {
       config_.startValue = static_cast<std::int32_t>(number);
       break;
     case kOffset:
-      config_.channelOffset[0] = static_cast<float>(std::strtod(text.c_str(), nullptr));
+      config_.channelOffset[0] = static_cast<float>(static_cast<double>(number) / 10.0);
       break;
     case kTemperatureUnit:
       config_.temperatureUnit = text == "F" ? 0 : 1;

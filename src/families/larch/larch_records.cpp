@@ -5,6 +5,7 @@
 
 #include "families/common/byte_reader.h"
 #include "link/frame_codec.h"
+#include "link/typed_number.h"
 
 namespace ardeno::larch {
 
@@ -31,7 +32,7 @@ bool parseConfiguration(std::span<const std::uint8_t> r, LoggerConfig& config, L
 }
 
 void buildWriteRequest(LinkState& link, const LoggerConfig& c, const LoggerIdentity& identity) {
-  const auto offset = static_cast<std::uint16_t>(static_cast<std::int16_t>(c.channelOffset[0] * 10.0f));
+  const auto offset = static_cast<std::uint16_t>(roundToUnits(c.channelOffset[0], 10));
   std::vector<std::uint8_t> p = {0x01};
   p.insert(p.end(), identity.loggerName.begin(), identity.loggerName.begin() + 24);
   p.push_back(c.samplingInterval);

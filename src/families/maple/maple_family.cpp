@@ -47,15 +47,14 @@ void parseInto(LinkController& c, std::size_t count, maple::Layout layout) {
 
 void onFallbackRecord(LinkController& c, std::size_t count) {
   LoggerConfig& config = c.config();
-  const int type = c.link().loggerType;
   config.hasSamplingInterval = false;
   if (c.link().modelCode == kAspenModel) {
-    parseInto(c, count, maple::fallbackLayout(type, false));
+    parseInto(c, count, maple::fallbackLayout(false));
     c.host().reloadPane(kAspenPaneId);
     return;
   }
   if (count == 72) config.hasSamplingInterval = true;
-  parseInto(c, count, maple::fallbackLayout(type, config.hasSamplingInterval));
+  parseInto(c, count, maple::fallbackLayout(config.hasSamplingInterval));
   c.host().reloadPane(kMaplePaneId);
 }
 

@@ -54,7 +54,10 @@ void pressMapleButton(const MaplePaneActions& actions, const LinkState& link, in
 
 bool applySharedEdit(PaneModel& pane, int itemId, const std::string& text, LoggerConfig& config,
                      LoggerIdentity& identity) {
+  // A number its field cannot hold is refused before it gets here; one that still comes changes nothing.
+  if (pane.refusal(itemId, text)) return true;
   pane.setValue(itemId, text);
+  const std::int64_t number = pane.typedUnits(itemId, text).value_or(PaneModel::wholeNumber(text));
   switch (itemId) {
     case kName:
       identity.loggerName.fill(0);
@@ -69,10 +72,10 @@ bool applySharedEdit(PaneModel& pane, int itemId, const std::string& text, Logge
       pane.setValue(kSerial, fieldText(identity.serialNumber, 10));
       return true;
     case kSampling:
-      config.samplingInterval = static_cast<std::uint8_t>(std::strtol(text.c_str(), nullptr, 10));
+      config.samplingInterval = static_cast<std::uint8_t>(number);
       return true;
     case kLogging:
-      config.loggingInterval = static_cast<std::uint32_t>(std::strtol(text.c_str(), nullptr, 10));
+      config.loggingInterval = static_cast<std::uint32_t>(number);
       return true;
     default:
       return false;
@@ -87,6 +90,7 @@ CPropertiesPane_Maple::CPropertiesPane_Maple(LoggerConfig& config, LoggerIdentit
 void CPropertiesPane_Maple::load(bool connected) {
   if (!connected || categories().empty()) build();
   if (connected) fill();
+  for (int i = 0; i < 2; ++i) setNumberField(kOffset[i], offsetField(10, i));
   notifyChanged();
 }
 
@@ -122,7 +126,8 @@ void CPropertiesPane_Maple::valueChanged(int itemId, const std::string& text) {
   }
   for (int i = 0; i < 2; ++i)
     if (itemId == kOffset[i])
-      config_.channelOffset[i] = static_cast<float>(std::strtod(text.c_str(), nullptr));
+      config_.channelOffset[i] =
+          static_cast<float>(static_cast<double>(typedUnits(itemId, text).value_or(wholeNumber(text))) / 10.0);
 }
 
 std::vector<std::pair<std::string, long long>> CPropertiesPane_Maple::familySettings() const {

@@ -7,6 +7,7 @@
 #include "families/common/byte_reader.h"
 #include "families/maple/maple_texts.h"
 #include "link/frame_codec.h"
+#include "link/typed_number.h"
 #include "link/model_catalogue.h"
 
 namespace ardeno::maple {
@@ -90,14 +91,14 @@ RecordChoice chooseRecord(std::size_t length, int identifyLength, int modelCode)
   }
 }
 
-Layout fallbackLayout(int loggerType, bool hasSamplingInterval) {
-  if (loggerType == 6) return Layout::C;
+Layout fallbackLayout(bool hasSamplingInterval) {
   return hasSamplingInterval ? Layout::B : Layout::A;
 }
 
 bool parseRecord(std::span<const std::uint8_t> r, Layout layout, LoggerConfig& c, LoggerIdentity& identity) {
   const LayoutRow& at = rowOf(layout);
-  if (r.size() <= lastFieldByte(at)) return false;
+  constexpr std::size_t kEnvelopeTail = 5;  // check byte and trailer
+  if (r.size() < kEnvelopeTail || r.size() - kEnvelopeTail <= lastFieldByte(at)) return false;
   std::memcpy(identity.serialNumber.data(), &r[4], 10);
   identity.serialNumber[10] = 0;
   std::memcpy(identity.loggerName.data(), &r[16], 24);
@@ -132,7 +133,7 @@ void applyTemperatureUnit(std::uint8_t unit, LoggerIdentity& logger) {
 }
 
 std::int16_t offsetTenths(float offset) {
-  return static_cast<std::int16_t>(static_cast<int>(offset * 10.0f));
+  return static_cast<std::int16_t>(roundToUnits(offset, 10));
 }
 
 WriteFields writeFieldsOf(int variant, bool hasSamplingInterval, int loggerType) {

@@ -45,12 +45,14 @@ struct RecordChoice {
 // The choice by reply length, identification length and model code (those of identification).
 RecordChoice chooseRecord(std::size_t replyLength, int identifyLength, int modelCode);
 
-// The layout the fallback parser reads: C on type 6, otherwise B when the logger has a sampling
-// interval and A when it has none.
-Layout fallbackLayout(int loggerType, bool hasSamplingInterval);
+// The layout the fallback parser reads: B when the logger has a sampling interval (a 72-byte
+// record) and A when it has none (71 bytes), on type 6 too. The 74-byte layout C does not fit in
+// such a record: read that way, its check byte and trailer would become offset 3 and the unit.
+Layout fallbackLayout(bool hasSamplingInterval);
 
 // Reads a configuration reply by layout into the configuration and the identity fields of the
-// data set. False, changing nothing, when the reply is too short to hold the layout.
+// data set. False, changing nothing, when the reply is too short to hold the layout before its
+// check byte and trailer.
 bool parseRecord(std::span<const std::uint8_t> reply, Layout layout, LoggerConfig& config,
                  LoggerIdentity& identity);
 
@@ -80,7 +82,7 @@ void buildWriteRequest(LinkState& link, const LoggerConfig& config, const Logger
 std::optional<std::string> validateWrite(int configVariant, bool hasSamplingInterval, long samplingInterval,
                                          long loggingInterval);
 
-// Offsets travel as tenths, truncated toward zero.
+// Offsets travel as tenths, the nearest to the offset held.
 std::int16_t offsetTenths(float offset);
 
 }  // namespace ardeno::maple

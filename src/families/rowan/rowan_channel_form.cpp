@@ -1,24 +1,35 @@
 #include "families/rowan/rowan_channel_form.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <iterator>
+#include <limits>
+#include <type_traits>
 
 #include "families/rowan/rowan_records.h"
 #include "families/rowan/rowan_texts.h"
+#include "link/typed_number.h"
 
 namespace ardeno::rowan {
 
 namespace {
 
-// A whole number as typed: leading blanks and one sign, digits up to the first other character.
-std::int32_t parseWhole(const std::string& text) {
-  return static_cast<std::int32_t>(std::strtoll(text.c_str(), nullptr, 10));
+// The boxes as numbers of their wire fields: a current is one byte of mA, a display value the low
+// 16 bits of its field, the multiplier a 32-bit word of ten-thousandths.
+TypedField currentField(std::size_t ch, bool high) {
+  static const std::string names[2][2] = {{"CH1 Current(Low)", "CH1 Current(High)"},
+                                          {"CH2 Current(Low)", "CH2 Current(High)"}};
+  return {names[ch][high ? 1 : 0], 1, 0, std::numeric_limits<std::uint8_t>::max()};
 }
 
-std::int16_t lowSixteenBits(std::int32_t value) {
-  return static_cast<std::int16_t>(static_cast<std::uint16_t>(static_cast<std::uint32_t>(value) & 0xFFFFu));
+TypedField displayField(std::size_t ch, bool high) {
+  static const std::string names[2][2] = {{"CH1 Display(Low)", "CH1 Display(High)"},
+                                          {"CH2 Display(Low)", "CH2 Display(High)"}};
+  return {names[ch][high ? 1 : 0], 1, std::numeric_limits<std::int16_t>::min(),
+          std::numeric_limits<std::int16_t>::max()};
 }
+
+constexpr TypedField kMultiplierField{"Multiplier Factor", kMultiplierUnitsPerOne,
+                                      std::numeric_limits<std::int32_t>::min(),
+                                      std::numeric_limits<std::int32_t>::max()};
 
 }  // namespace
 
@@ -32,22 +43,32 @@ ChannelSetupForm formOf(const ChannelSetup& s, const std::array<std::string, 3>&
   }
   f.unitSymbol = units;
   f.workMode = s.workMode < std::size(kWorkModes) ? s.workMode : -1;
-  char multiplier[64];
-  std::snprintf(multiplier, sizeof multiplier, "%4.4f", static_cast<double>(s.multiplier));
-  f.multiplier = multiplier;
+  f.multiplier = formatUnits(s.multiplierTenThousandths, kMultiplierUnitsPerOne);
   return f;
 }
 
 std::optional<std::string> takeForm(const ChannelSetupForm& f, ChannelSetup& s,
                                     std::array<std::string, 3>& units) {
+  ChannelSetup taken = s;
+  std::string refusal;
+  auto take = [&refusal](const std::string& text, const TypedField& field, auto& to) {
+    const TypedValue typed = readTypedField(text, field);
+    if (!typed.units) {
+      if (refusal.empty()) refusal = typed.error;
+      return;
+    }
+    to = static_cast<std::remove_reference_t<decltype(to)>>(*typed.units);
+  };
   for (std::size_t ch = 0; ch < 2; ++ch) {
-    s.currentLow[ch] = parseWhole(f.currentLow[ch]);
-    s.currentHigh[ch] = parseWhole(f.currentHigh[ch]);
-    s.displayLow[ch] = lowSixteenBits(parseWhole(f.displayLow[ch]));
-    s.displayHigh[ch] = lowSixteenBits(parseWhole(f.displayHigh[ch]));
+    take(f.currentLow[ch], currentField(ch, false), taken.currentLow[ch]);
+    take(f.currentHigh[ch], currentField(ch, true), taken.currentHigh[ch]);
+    take(f.displayLow[ch], displayField(ch, false), taken.displayLow[ch]);
+    take(f.displayHigh[ch], displayField(ch, true), taken.displayHigh[ch]);
   }
-  s.workMode = static_cast<std::uint8_t>(f.workMode);
-  s.multiplier = static_cast<float>(std::strtod(f.multiplier.c_str(), nullptr));
+  take(f.multiplier, kMultiplierField, taken.multiplierTenThousandths);
+  if (!refusal.empty()) return refusal;
+  taken.workMode = static_cast<std::uint8_t>(f.workMode);
+  s = taken;
   units = f.unitSymbol;
   if (units[0].size() > kUnitSymbolBytes || units[1].size() > kUnitSymbolBytes)
     return std::string(rowan_text::kUnitSymbolTooLong);

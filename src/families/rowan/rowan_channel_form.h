@@ -26,10 +26,11 @@ struct ChannelSetupForm {
 // The boxes filled from the setup and the unit texts.
 ChannelSetupForm formOf(const ChannelSetup& setup, const std::array<std::string, 3>& unitSymbols);
 
-// Takes every box into the setup and the unit texts, as typed: numbers as far as they parse (no
-// digits: 0), a display value held to 16 bits, a current to its low byte only on the wire. Then
-// the refusal text when the symbol of channel 1 or 2 is longer than 3 characters (what was taken
-// stays), or nullopt when the setup may be sent.
+// Takes every box into the setup and the unit texts. A number its field cannot hold (a current
+// above 255 mA, a display value outside 16 bits, "2,5", "abc", an empty box) is refused with the
+// message naming the box and its limits, and nothing is taken; a multiplier is rounded to the
+// nearest ten-thousandth. Then the refusal text when the symbol of channel 1 or 2 is longer than
+// 3 characters (what was taken stays), or nullopt when the setup may be sent.
 std::optional<std::string> takeForm(const ChannelSetupForm& form, ChannelSetup& setup,
                                     std::array<std::string, 3>& unitSymbols);
 

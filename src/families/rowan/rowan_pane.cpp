@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "families/rowan/rowan_records.h"
+
 namespace ardeno {
 
 CPropertiesPane_Rowan::CPropertiesPane_Rowan(LoggerConfig& config, const AppSettings& settings,
@@ -12,6 +14,10 @@ std::vector<PaneButton> CPropertiesPane_Rowan::buttons() const {
   std::vector<PaneButton> shown = CPropertiesPane_Yew::buttons();
   shown.push_back({kButtonSyncTime, "Synchronize PC time to logger."});
   return shown;
+}
+
+yew::Variant CPropertiesPane_Rowan::blockVariant() const {
+  return rowan::writeVariant(config().identity.modelCode);
 }
 
 void CPropertiesPane_Rowan::applyOffsetVisibility(unsigned channels, int model) {

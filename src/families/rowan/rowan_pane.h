@@ -21,6 +21,7 @@ class CPropertiesPane_Rowan : public CPropertiesPane_Yew {
 
  protected:
   void applyOffsetVisibility(unsigned channels, int model) override;
+  yew::Variant blockVariant() const override;
 };
 
 }  // namespace ardeno

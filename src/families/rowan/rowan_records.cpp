@@ -16,7 +16,6 @@ namespace {
 constexpr std::size_t kSetupFieldsAt = 16;
 constexpr std::size_t kUnitSymbolsAt = 37;
 constexpr std::size_t kMultiplierAt = 46;
-constexpr double kMultiplierScale = 10000.0;
 
 void append(std::vector<std::uint8_t>& p, std::uint32_t v, int width) {
   for (int k = 0; k < width; ++k) p.push_back(static_cast<std::uint8_t>(v >> (8 * k)));
@@ -67,16 +66,8 @@ bool readChannelSetup(std::span<const std::uint8_t> r, ChannelSetup& s, std::arr
   }
   s.workMode = r[36];
   for (std::size_t ch = 0; ch < 3; ++ch) units[ch] = symbolText(r, kUnitSymbolsAt + kUnitSymbolBytes * ch);
-  s.multiplier = static_cast<float>(readI32(r, kMultiplierAt) / kMultiplierScale);
+  s.multiplierTenThousandths = readI32(r, kMultiplierAt);
   return true;
-}
-
-std::int32_t multiplierOnWire(float multiplier) {
-  const double scaled = std::trunc(static_cast<double>(multiplier) * kMultiplierScale);
-  if (std::isnan(scaled)) return 0;
-  constexpr double kLowest = std::numeric_limits<std::int32_t>::min();
-  constexpr double kHighest = std::numeric_limits<std::int32_t>::max();
-  return static_cast<std::int32_t>(std::clamp(scaled, kLowest, kHighest));
 }
 
 void buildChannelSetupWrite(LinkState& link, const ChannelSetup& s, const std::array<std::string, 3>& units) {
@@ -94,7 +85,7 @@ void buildChannelSetupWrite(LinkState& link, const ChannelSetup& s, const std::a
     for (std::size_t k = 0; k < kUnitSymbolBytes; ++k)
       p.push_back(k < unit.size() ? static_cast<std::uint8_t>(unit[k]) : 0);
   }
-  append(p, static_cast<std::uint32_t>(multiplierOnWire(s.multiplier)), 4);
+  append(p, static_cast<std::uint32_t>(s.multiplierTenThousandths), 4);
   buildFrame(link, cmd::kWriteChannelSetup, p);
 }
 

@@ -22,6 +22,7 @@ inline constexpr std::size_t kChannelSetupWriteLength = 66;
 // The channel-setup reply carries its fields up to offset 49.
 inline constexpr std::size_t kChannelSetupReplyLength = 55;
 inline constexpr std::size_t kUnitSymbolBytes = 3;
+inline constexpr int kMultiplierUnitsPerOne = 10000;
 
 // The channel block of the configuration write: the record of type 7 without its model-8 and
 // eight-channel blocks.
@@ -45,8 +46,5 @@ bool readChannelSetup(std::span<const std::uint8_t> reply, ChannelSetup& setup,
 // multiplier in ten-thousandths. The caller has refused symbols of channels 1 and 2 longer than 3.
 void buildChannelSetupWrite(LinkState& link, const ChannelSetup& setup,
                             const std::array<std::string, 3>& unitSymbols);
-
-// The multiplier as it travels: times 10000, truncated toward zero, held to 32 bits.
-std::int32_t multiplierOnWire(float multiplier);
 
 }  // namespace ardeno::rowan

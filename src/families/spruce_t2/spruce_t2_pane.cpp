@@ -72,6 +72,8 @@ void CPropertiesPane_SpruceT2::load(bool connected) {
     findItem(kStartMode)->allowedValues = {std::begin(kStartModes), std::end(kStartModes)};
   }
   if (connected) fill();
+  setNumberField(kDelay, signed32Field(1));
+  for (int i = 0; i < 2; ++i) setNumberField(kOffset[i], offsetField(10, i));
   notifyChanged();
 }
 
@@ -97,6 +99,9 @@ void CPropertiesPane_SpruceT2::fill() {
 }
 
 void CPropertiesPane_SpruceT2::valueChanged(int itemId, const std::string& value) {
+  // A number its field cannot hold is refused before it gets here; one that still comes changes nothing.
+  if (refusal(itemId, value)) return;
+  const std::int64_t number = typedUnits(itemId, value).value_or(wholeNumber(value));
   if (itemId == kSerial && value.size() < 10) {
     setValue(kSerial, fieldText(config_.identity.serialNumber, 10));
     if (actions_.showError) actions_.showError(text::kSerialTooShort);
@@ -112,9 +117,9 @@ void CPropertiesPane_SpruceT2::valueChanged(int itemId, const std::string& value
     storeText(config_.identity.serialNumber, value, 10);
     std::copy_n(value.begin(), kAddressLength, link_.deviceAddress.begin());
   } else if (itemId == kSampling) {
-    config_.samplingInterval = static_cast<std::uint8_t>(std::strtol(value.c_str(), nullptr, 10));
+    config_.samplingInterval = static_cast<std::uint8_t>(number);
   } else if (itemId == kLogging) {
-    config_.loggingInterval = static_cast<std::uint32_t>(std::strtol(value.c_str(), nullptr, 10));
+    config_.loggingInterval = static_cast<std::uint32_t>(number);
   } else if (itemId == kTemperatureType) {
     config_.temperatureUnit = value == "F" ? 0 : 1;
   } else if (itemId == kStartMode) {
@@ -122,10 +127,9 @@ void CPropertiesPane_SpruceT2::valueChanged(int itemId, const std::string& value
     config_.startMode =
         found == std::end(kStartModes) ? 0 : static_cast<std::uint8_t>(found - std::begin(kStartModes));
   } else if (itemId == kDelay) {
-    config_.startValue = static_cast<std::int32_t>(std::strtol(value.c_str(), nullptr, 10));
+    config_.startValue = static_cast<std::int32_t>(number);
   } else if (itemId == kOffset[0] || itemId == kOffset[1]) {
-    config_.channelOffset[itemId == kOffset[0] ? 0 : 1] =
-        static_cast<float>(std::strtod(value.c_str(), nullptr));
+    config_.channelOffset[itemId == kOffset[0] ? 0 : 1] = static_cast<float>(static_cast<double>(number) / 10.0);
   } else if (itemId == kChannelName[0] || itemId == kChannelName[1]) {
     config_.identity.channelName[itemId == kChannelName[0] ? 0 : 1] = value;
   }

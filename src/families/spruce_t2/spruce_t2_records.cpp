@@ -7,6 +7,7 @@
 #include "families/common/byte_reader.h"
 #include "families/common/packed_stamp.h"
 #include "link/frame_codec.h"
+#include "link/typed_number.h"
 
 namespace ardeno::spruce_t2 {
 
@@ -63,7 +64,7 @@ void buildWriteRequest(LinkState& link, const LoggerConfig& c) {
   writeU32(params, at(49), c.loggingInterval);
   for (std::size_t i = 0; i < 3; ++i)
     writeU16(params, at(53 + 2 * i),
-             static_cast<std::uint16_t>(static_cast<std::int16_t>(c.channelOffset[i] * 10.0f)));
+             static_cast<std::uint16_t>(roundToUnits(c.channelOffset[i], 10)));
   p[at(59)] = c.temperatureUnit;
   p[at(60)] = c.startMode;
   writeU32(params, at(61), static_cast<std::uint32_t>(c.startValue));

@@ -84,6 +84,7 @@ void CPropertiesPane_SpruceT8::load(bool connected) {
     findItem(kTemperatureType)->allowedValues = {"F", "C"};
   }
   if (connected) fill();
+  for (int i = 0; i < 8; ++i) setNumberField(kOffset[i], offsetField(10, i));
   notifyChanged();
 }
 
@@ -113,18 +114,21 @@ void CPropertiesPane_SpruceT8::fill() {
 }
 
 void CPropertiesPane_SpruceT8::valueChanged(int itemId, const std::string& value) {
+  // A number its field cannot hold is refused before it gets here; one that still comes changes nothing.
+  if (refusal(itemId, value)) return;
+  const std::int64_t number = typedUnits(itemId, value).value_or(wholeNumber(value));
   setValue(itemId, value);
   if (itemId == kName) {
     config_.identity.loggerName.fill(0);
     std::memcpy(config_.identity.loggerName.data(), value.data(), std::min<std::size_t>(value.size(), 24));
   } else if (itemId == kSampling) {
-    config_.samplingInterval = static_cast<std::uint8_t>(std::strtol(value.c_str(), nullptr, 10));
+    config_.samplingInterval = static_cast<std::uint8_t>(number);
   } else if (itemId == kLogging) {
-    config_.loggingInterval = static_cast<std::uint32_t>(std::strtol(value.c_str(), nullptr, 10));
+    config_.loggingInterval = static_cast<std::uint32_t>(number);
   } else if (itemId == kTemperatureType) {
     config_.temperatureUnit = value == "F" ? 0 : 1;
   } else if (const int o = indexOf(kOffset, itemId); o >= 0) {
-    config_.channelOffset[o] = static_cast<float>(std::strtod(value.c_str(), nullptr));
+    config_.channelOffset[o] = static_cast<float>(static_cast<double>(number) / 10.0);
   } else if (const int n = indexOf(kChannelName, itemId); n >= 0) {
     config_.identity.channelName[n] = value;
   }

@@ -6,6 +6,7 @@
 
 #include "families/common/byte_reader.h"
 #include "link/frame_codec.h"
+#include "link/typed_number.h"
 
 namespace ardeno::spruce_t8 {
 
@@ -49,7 +50,7 @@ std::string zeroEnded(std::span<const std::uint8_t> bytes) {
 
 // Offsets travel as tenths, truncated toward zero.
 std::uint16_t offsetWord(float offset) {
-  return static_cast<std::uint16_t>(static_cast<std::int16_t>(offset * 10.0f));
+  return static_cast<std::uint16_t>(roundToUnits(offset, 10));
 }
 
 void putName(std::span<std::uint8_t> p, std::size_t at, const std::string& name) {

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 
 #include "families/common/byte_reader.h"
 #include "link/frame_codec.h"
+#include "link/typed_number.h"
 
 namespace ardeno::spruce_va {
 
@@ -50,6 +52,34 @@ void buildInputScalingWrite(LinkState& link, const InputScaling& s) {
     writeU32(params, block + 8, static_cast<std::uint32_t>(s.displayHigh[c]));
   }
   buildFrame(link, cmd::kWriteInputScaling, params);
+}
+
+std::optional<std::string> takeTypedRanges(const TypedRanges& typed, InputScaling& s) {
+  static const std::string names[4][4] = {
+      {"CH1 Measure(Low)", "CH1 Measure(High)", "CH1 Display(Low)", "CH1 Display(High)"},
+      {"CH2 Measure(Low)", "CH2 Measure(High)", "CH2 Display(Low)", "CH2 Display(High)"},
+      {"CH3 Measure(Low)", "CH3 Measure(High)", "CH3 Display(Low)", "CH3 Display(High)"},
+      {"CH4 Measure(Low)", "CH4 Measure(High)", "CH4 Display(Low)", "CH4 Display(High)"}};
+  constexpr std::int64_t kLow16 = std::numeric_limits<std::int16_t>::min();
+  constexpr std::int64_t kHigh16 = std::numeric_limits<std::int16_t>::max();
+  constexpr std::int64_t kLow32 = std::numeric_limits<std::int32_t>::min();
+  constexpr std::int64_t kHigh32 = std::numeric_limits<std::int32_t>::max();
+  InputScaling taken = s;
+  for (std::size_t c = 0; c < 4; ++c) {
+    const std::string* texts[4] = {&typed.measureLow[c], &typed.measureHigh[c], &typed.displayLow[c],
+                                   &typed.displayHigh[c]};
+    std::int32_t* fields[4] = {&taken.measureLow[c], &taken.measureHigh[c], &taken.displayLow[c],
+                               &taken.displayHigh[c]};
+    for (std::size_t k = 0; k < 4; ++k) {
+      const bool wide = k == 3;
+      const TypedValue value =
+          readTypedField(*texts[k], {names[c][k], 1, wide ? kLow32 : kLow16, wide ? kHigh32 : kHigh16});
+      if (!value.units) return value.error;
+      *fields[k] = static_cast<std::int32_t>(*value.units);
+    }
+  }
+  s = taken;
+  return std::nullopt;
 }
 
 }  // namespace ardeno::spruce_va

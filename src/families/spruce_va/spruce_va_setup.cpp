@@ -21,6 +21,7 @@ void showUnitSymbols(LinkController& c) {
     c.data().channelUnit[ch] = s.unitSymbol[ch];
     c.data().channelLabel[ch] = s.unitSymbol[ch];
     c.config().identity.channelUnit[ch] = s.unitSymbol[ch];
+    c.config().identity.channelUnitSet[ch] = true;
   }
 }
 

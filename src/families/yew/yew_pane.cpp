@@ -133,7 +133,33 @@ void CPropertiesPane_Yew::load(bool connected) {
     findItem(kPower)->allowedValues = {"Normal", "Save"};
   }
   if (connected) fill();
+  declareNumbers();
   notifyChanged();
+}
+
+yew::Variant CPropertiesPane_Yew::blockVariant() const {
+  return yew::writeVariant(config_.identity.modelCode, config_.identity.channelCount);
+}
+
+void CPropertiesPane_Yew::declareNumbers() {
+  const yew::Variant variant = blockVariant();
+  setNumberField(kDelayTime, signed32Field(1));
+  if (eightChannels_) setNumberField(kExtraSetting, signed16Field(1));
+  for (std::size_t ch = 0; ch < 4; ++ch) {
+    const bool wide = yew::limitBytes(variant, ch) == 4;
+    setNumberField(kHigh[ch], wide ? signed32Field(1) : signed16Field(1));
+    setNumberField(kLow[ch], wide ? signed32Field(1) : signed16Field(1));
+  }
+  const bool byte = yew::offsetBytes(variant) == 1;
+  for (int i = 0; i < 8; ++i) {
+    PaneNumber offset = offsetField(10, i);
+    // Block B keeps each offset in one unsigned byte.
+    if (byte) {
+      offset.minUnits = 0;
+      offset.maxUnits = 255;
+    }
+    setNumberField(kOffset[i], offset);
+  }
 }
 
 void CPropertiesPane_Yew::fill() {
@@ -166,7 +192,8 @@ void CPropertiesPane_Yew::fill() {
   for (int i = 0; i < (eightChannels_ ? 8 : 4); ++i)
     setValue(kOffset[i], formatNumber("%2.1f", config_.channelOffset[i]));
   if (eightChannels_) {
-    setValue(kExtraSetting, std::to_string(config_.extraSetting));
+    // A record without the extra setting leaves it empty until the user types one.
+    setValue(kExtraSetting, config_.hasExtraSetting ? std::to_string(config_.extraSetting) : std::string());
     setHidden(kExtraSetting, model != 76);
   }
   applyLimitVisibility(id.channelCount, model);
@@ -221,8 +248,12 @@ void CPropertiesPane_Yew::applyOffsetVisibility(unsigned channels, int model) {
 }
 
 void CPropertiesPane_Yew::valueChanged(int itemId, const std::string& text) {
+  const PaneItem* item = findItem(itemId);
+  const auto units = typedUnits(itemId, text);
+  // A number its field cannot hold is refused before it gets here; one that still comes changes nothing.
+  if (item != nullptr && item->number && !units) return;
   setValue(itemId, text);
-  const long number = std::strtol(text.c_str(), nullptr, 10);
+  const std::int64_t number = units.value_or(wholeNumber(text));
   LoggerConfig& c = config_;
   switch (itemId) {
     case kName:
@@ -258,6 +289,7 @@ void CPropertiesPane_Yew::valueChanged(int itemId, const std::string& text) {
       return;
     case kExtraSetting:
       c.extraSetting = static_cast<std::int16_t>(number);
+      c.hasExtraSetting = true;
       return;
     default:
       break;
@@ -267,7 +299,7 @@ void CPropertiesPane_Yew::valueChanged(int itemId, const std::string& text) {
   if (const int l = indexOf(kLow, itemId); l >= 0)
     c.lowLimit[static_cast<std::size_t>(l)] = static_cast<std::int32_t>(number);
   if (const int o = indexOf(kOffset, itemId); o >= 0)
-    c.channelOffset[static_cast<std::size_t>(o)] = static_cast<float>(std::strtod(text.c_str(), nullptr));
+    c.channelOffset[static_cast<std::size_t>(o)] = static_cast<float>(static_cast<double>(number) / 10.0);
 }
 
 void CPropertiesPane_Yew::pressButton(int buttonId) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "families/common/pane_model.h"
+#include "families/yew/yew_records.h"
 #include "link/link_state.h"
 #include "link/logger_config.h"
 #include "logdata/app_settings.h"
@@ -74,10 +75,13 @@ class CPropertiesPane_Yew : public PaneModel {
   const LoggerConfig& config() const { return config_; }
   // Hides or shows the offset items for the logger's channel count and model.
   virtual void applyOffsetVisibility(unsigned channels, int model);
+  // The channel block the write sends, which sets the width of each limit and offset.
+  virtual yew::Variant blockVariant() const;
 
  private:
   void fill();
   void applyLimitVisibility(unsigned channels, int model);
+  void declareNumbers();
 
   LoggerConfig& config_;
   const AppSettings& settings_;

@@ -10,6 +10,7 @@
 #include "families/yew/yew_name.h"
 #include "families/yew/yew_texts.h"
 #include "link/frame_codec.h"
+#include "link/typed_number.h"
 #include "logdata/derived.h"
 
 namespace ardeno::yew {
@@ -196,8 +197,9 @@ bool parseConfiguration(std::span<const std::uint8_t> r, int modelBefore, Logger
     if (at + f.width <= dataEnd) storeField(c, f, readField(r, at, f.width));
     at += f.width;
   }
-  if (variant == Variant::E && id.modelCode == kExtraSettingModel && at + 2 <= dataEnd)
-    c.extraSetting = readI16(r, at);
+  // The 98-byte record of model code 76 ends before its extra setting; none is then known.
+  c.hasExtraSetting = variant == Variant::E && id.modelCode == kExtraSettingModel && at + 2 <= dataEnd;
+  if (c.hasExtraSetting) c.extraSetting = readI16(r, at);
   return true;
 }
 
@@ -231,7 +233,7 @@ void buildWriteRequest(LinkState& link, const LoggerConfig& c, Variant variant, 
   for (const BlockField f : blockOf(variant)) append(static_cast<std::uint32_t>(fieldValue(c, f)), f.width);
   // The one-byte offsets of block B are followed by a zero byte.
   if (variant == Variant::B) p.push_back(0);
-  if (extraWord && variant == Variant::E && c.identity.modelCode == kExtraSettingModel)
+  if (extraWord && variant == Variant::E && c.identity.modelCode == kExtraSettingModel && c.hasExtraSetting)
     append(static_cast<std::uint16_t>(c.extraSetting), 2);
   buildFrame(link, cmd::kWriteConfig, p);
 }
@@ -296,10 +298,7 @@ std::optional<std::string> validateWrite(const WriteEntries& e) {
 }
 
 std::int32_t offsetTenths(float offset) {
-  // The offset was typed or read as tenths; the guard keeps 2.3 (2.29999995 as a float) at 23.
-  const double guard = std::copysign(0.001, static_cast<double>(offset));
-  return static_cast<std::int16_t>(
-      static_cast<std::int32_t>((static_cast<double>(offset) + guard / 10.0) * 10.0));
+  return static_cast<std::int32_t>(roundToUnits(offset, 10));
 }
 
 }  // namespace ardeno::yew

@@ -44,7 +44,8 @@ bool parseConfiguration(std::span<const std::uint8_t> reply, int modelBefore, Lo
 
 // The configuration write (0x55 0x01, clock, settings, channel block) for `variant`, with the clock
 // of `now`; `wideName` writes the name as UTF-16LE (type 7's models 74, 75 and 77); `extraWord`
-// lets model 76 add its extra setting after the block (type 7 only).
+// lets model 76 add its extra setting after the block (type 7 only) when the record read carried
+// one or the user set it; the 98-byte record has none, and then none is written.
 void buildWriteRequest(LinkState& link, const LoggerConfig& config, Variant variant, bool wideName,
                        const std::tm& now, bool extraWord = true);
 
@@ -74,7 +75,16 @@ WriteEntries entriesOf(const LoggerConfig& config);
 // failures, or nullopt when all pass.
 std::optional<std::string> validateWrite(const WriteEntries& entries);
 
-// Offsets travel as whole tenths of the channel's unit, truncated toward zero.
+// The width of the alarm limits of `channel` (0-based) and of the offsets in a variant's channel
+// block: the first pair is 32 bits wide except in block B, whose offsets are single unsigned bytes.
+inline std::size_t limitBytes(Variant variant, std::size_t channel) {
+  return channel == 0 && variant != Variant::B ? 4 : 2;
+}
+inline std::size_t offsetBytes(Variant variant) {
+  return variant == Variant::B ? 1 : 2;
+}
+
+// Offsets travel as whole tenths of the channel's unit, the nearest to the offset held.
 std::int32_t offsetTenths(float offset);
 
 }  // namespace ardeno::yew

@@ -7,8 +7,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <cstdlib>
 
+#include "families/spruce_va/spruce_va_records.h"
 #include "families/spruce_va/spruce_va_setup.h"
 #include "families/spruce_va/spruce_va_texts.h"
 #include "link/input_scaling.h"
@@ -52,12 +52,6 @@ QStringList labelsOf(int channel) {
 
 QString controlName(int id) {
   return QString("control%1").arg(id);
-}
-
-// Decimal text as the logger's setup took it: leading blanks and one sign, digits up to the first
-// other character, 0 without digits.
-std::int32_t parsedNumber(const QString& text) {
-  return static_cast<std::int32_t>(std::strtol(text.toLatin1().constData(), nullptr, 10));
 }
 
 }  // namespace
@@ -115,6 +109,19 @@ void CSpruceVASetupDlg::read() {
 void CSpruceVASetupDlg::sync() {
   if (!link_.link().connected) return;
   InputScaling& s = link_.config().inputScaling;
+  // A range its field cannot hold is refused before anything is taken or sent.
+  spruce_va::TypedRanges typed;
+  for (std::size_t c = 0; c < 4; ++c) {
+    const ChannelControls& ch = channels_[c];
+    typed.measureLow[c] = ch.measureLow->text().toStdString();
+    typed.measureHigh[c] = ch.measureHigh->text().toStdString();
+    typed.displayLow[c] = ch.displayLow->text().toStdString();
+    typed.displayHigh[c] = ch.displayHigh->text().toStdString();
+  }
+  if (const auto refused = spruce_va::takeTypedRanges(typed, s)) {
+    QMessageBox::warning(this, windowTitle(), QString::fromStdString(*refused));
+    return;
+  }
   for (std::size_t c = 0; c < 4; ++c) {
     const ChannelControls& ch = channels_[c];
     // The symbol is kept as typed (the write takes its first three characters); one the logger's
@@ -125,10 +132,6 @@ void CSpruceVASetupDlg::sync() {
     // A list without a selection gives -1, which the logger receives as 0xFF.
     s.inputType[c] = static_cast<std::uint8_t>(ch.inputType->currentIndex());
     s.thermocoupleType[c] = static_cast<std::uint8_t>(ch.thermocoupleType->currentIndex());
-    s.measureLow[c] = parsedNumber(ch.measureLow->text());
-    s.measureHigh[c] = parsedNumber(ch.measureHigh->text());
-    s.displayLow[c] = parsedNumber(ch.displayLow->text());
-    s.displayHigh[c] = parsedNumber(ch.displayHigh->text());
   }
   writeInputScaling(link_);
 }

@@ -220,6 +220,14 @@ void PropertyGrid::commitEdit(int itemId, const QString& text) {
     refresh();
     return;
   }
+  if (const auto refused = model_->refusal(itemId, *raw)) {
+    // The cell keeps the model's value: a number its field cannot hold never reaches the logger.
+    const QString caption = programText(item->caption);
+    const QString warning = programText(*refused);
+    QTimer::singleShot(0, this, [this, caption, warning] { QMessageBox::warning(this, caption, warning); });
+    refresh();
+    return;
+  }
   committing_ = true;
   model_->setValue(itemId, *raw);
   model_->valueChanged(itemId, *raw);
