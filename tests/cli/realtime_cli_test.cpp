@@ -2,8 +2,13 @@
 // what the command does when the answers come with noise or cannot be read at all.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <csignal>
 #include <cstdlib>
+#include <mutex>
 #include <sstream>
+#include <thread>
 
 #include "identify_sim_process.h"
 #include "info_cli_runner.h"
@@ -19,13 +24,13 @@ std::vector<std::string> withFault(std::vector<std::string> args, const std::str
   return args;
 }
 
-// The values of one printed reading: "YYYY-MM-DD hh:mm:ss 23.7oC 43.0%RH ...".
+// The values of one printed reading: "YYYYMMDDhhmmss 23.7oC 43.0%RH 10.4DP".
 std::vector<float> valuesOf(const std::string& line) {
   std::istringstream words(line);
   std::string word;
   std::vector<float> values;
   for (int n = 0; words >> word; ++n)
-    if (n >= 2) values.push_back(std::strtof(word.c_str(), nullptr));
+    if (n >= 1) values.push_back(std::strtof(word.c_str(), nullptr));
   return values;
 }
 
@@ -55,11 +60,37 @@ TEST(RealtimeCli, NoiseAroundTheAnswersIsSkippedAndTheLoggersDewPointIsShown) {
   }
 }
 
+// Pulls the logger out after `limit` unless disarmed first, so that a command that would wait for
+// Ctrl+C ends (with a lost link) instead of hanging the test.
+class PullOutAfter {
+ public:
+  PullOutAfter(pid_t logger, std::chrono::seconds limit)
+      : thread_([this, logger, limit] {
+          std::unique_lock lock(mutex_);
+          if (!disarmed_.wait_for(lock, limit, [this] { return done_; })) ::kill(logger, SIGKILL);
+        }) {}
+  ~PullOutAfter() {
+    {
+      std::lock_guard lock(mutex_);
+      done_ = true;
+    }
+    disarmed_.notify_all();
+    thread_.join();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable disarmed_;
+  bool done_ = false;
+  std::thread thread_;
+};
+
 TEST(RealtimeCli, ARunOfUnreadableAnswersEndsTheCommandWithAFailure) {
   SimProcess sim(withFault(loggerSimArgs(1, 4, "RC00000004", {"sampling=1"}), "bad-check"));
   ASSERT_FALSE(sim.path().empty());
   TempFolder home;
   // Open-ended: without the failure it would wait for Ctrl+C.
+  const PullOutAfter guard(sim.pid(), std::chrono::seconds(30));
   const CliRun run = runCli(home.folder(), {"realtime", "--port", sim.path()});
   EXPECT_EQ(run.status, 1);
   EXPECT_TRUE(run.out.empty()) << run.out;

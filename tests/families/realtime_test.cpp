@@ -303,6 +303,7 @@ TEST(Realtime, AnswersHeldBackByAStallAddOneReadingPerTick) {
     // The logger holds this tick's answer back; the next tick asks again before it comes, so both
     // answers arrive within that tick.
     s.clock.advance(5000);
+    s.loop.runFor(100ms);
     s.clock.advance(5000);
     s.loop.runFor(1500ms);
     EXPECT_EQ(s.realtimeRequests(), 3);
