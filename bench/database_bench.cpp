@@ -125,7 +125,7 @@ void BM_PostgresThroughOdbc(benchmark::State& state) {
                                 ";PWD=" + connectionValue(PostgresServer::kPassword);
   for (auto _ : state) {
     state.PauseTiming();
-    server()->psql("DROP TABLE IF EXISTS logs_bench00001");
+    server()->psql("DROP TABLE IF EXISTS \\\"logs_BENCH00001\\\"");
     state.ResumeTiming();
     const DatabaseWriteResult result = writeDatabaseRows(job);
     if (result.written != job.rows.size()) state.SkipWithError(result.lastError.c_str());

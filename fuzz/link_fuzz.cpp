@@ -6,6 +6,7 @@
 #include <string>
 
 #include "families/family_registry.h"
+#include "fuzz_support.h"
 #include "link/link_controller.h"
 #include "logdata/app_settings.h"
 #include "logdata/log_data_set.h"
@@ -21,34 +22,11 @@ namespace {
 
 using namespace ardeno;
 
-class Input {
- public:
-  explicit Input(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
-  bool empty() const { return at_ >= bytes_.size(); }
-  std::uint8_t byte() { return empty() ? 0 : bytes_[at_++]; }
-  std::uint16_t word() {
-    const std::uint16_t low = byte();
-    return static_cast<std::uint16_t>(low | (byte() << 8));
-  }
-  std::span<const std::uint8_t> take(std::size_t n) {
-    n = std::min(n, bytes_.size() - std::min(at_, bytes_.size()));
-    const auto part = bytes_.subspan(at_, n);
-    at_ += n;
-    return part;
-  }
-
- private:
-  std::span<const std::uint8_t> bytes_;
-  std::size_t at_ = 0;
-};
+using fuzz::Input;
 
 // Logs saved by a download land here, never in the user's folders.
 const std::string& scratchFolder() {
-  static const std::string folder = [] {
-    std::string pattern = (std::filesystem::temp_directory_path() / "ardeno-link-fuzz-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) std::abort();
-    return pattern + "/";
-  }();
+  static const std::string folder = fuzz::makeScratchFolder("ardeno-link-fuzz");
   return folder;
 }
 
@@ -159,8 +137,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   for (int i = 0; i < 200 && (clock.isRunning(TimerId::Reply) || clock.isRunning(TimerId::Download)); ++i)
     clock.advance(1000);
   if (data->sampleCount > kMaxSamples) std::abort();
-  std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator(scratchFolder(), error))
-    std::filesystem::remove_all(entry.path(), error);
+  fuzz::emptyFolder(scratchFolder());
   return 0;
 }

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "fuzz_support.h"
 #include "link/odbc_settings.h"
 #include "logdata/app_settings.h"
 
@@ -15,11 +16,7 @@
 namespace {
 
 const std::string& scratchFolder() {
-  static const std::string folder = [] {
-    std::string pattern = (std::filesystem::temp_directory_path() / "ardeno-odbc-fuzz-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) std::abort();
-    return pattern + "/";
-  }();
+  static const std::string folder = ardeno::fuzz::makeScratchFolder("ardeno-odbc-fuzz");
   return folder;
 }
 

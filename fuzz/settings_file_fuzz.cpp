@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 
+#include "fuzz_support.h"
 #include "logdata/settings_file.h"
 
 // Writes arbitrary ardeno.ini and config.ini files into a scratch folder and loads them as the
@@ -13,11 +14,7 @@
 namespace {
 
 const std::string& scratchFolder() {
-  static const std::string folder = [] {
-    std::string pattern = (std::filesystem::temp_directory_path() / "ardeno-settings-fuzz-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) std::abort();
-    return pattern + "/";
-  }();
+  static const std::string folder = ardeno::fuzz::makeScratchFolder("ardeno-settings-fuzz");
   return folder;
 }
 

@@ -110,16 +110,26 @@ int runDbWrite(const std::vector<std::string>& arguments) {
   std::printf("table: %s\n", job->table.c_str());
   std::fflush(stdout);
   const bool terminal = ::isatty(STDERR_FILENO) != 0;
-  const DatabaseWriteResult result =
-      writeDatabaseRows(*job, [terminal](std::size_t written, std::size_t total) {
-        if (terminal) std::fprintf(stderr, "\rrows written: %zu of %zu", written, total);
+  int reportedWait = -1;
+  const DatabaseWriteResult result = writeDatabaseRows(
+      *job,
+      [terminal](std::size_t inTable, std::size_t total) {
+        if (terminal) std::fprintf(stderr, "\rrows in the table: %zu of %zu", inTable, total);
+        return true;
+      },
+      [&reportedWait](int waited) {
+        // A script sees the wait too: a line when it starts and one every ten seconds.
+        if (reportedWait < 0 || waited >= reportedWait + 10) {
+          std::fprintf(stderr, "%s (%d s)\n", kWaitingForDatabase, waited);
+          reportedWait = waited;
+        }
         return true;
       });
   if (terminal && result.connected) std::fprintf(stderr, "\n");
   const std::string message = databaseWriteMessage(result);
   if (!result.connected) return fail(message);
   std::printf("written: %zu of %zu\n%s\n", result.written, result.total, message.c_str());
-  return result.written == result.total ? 0 : 1;
+  return result.written + result.alreadyThere == result.total ? 0 : 1;
 }
 
 }  // namespace ardeno::cli

@@ -5,8 +5,12 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <unordered_set>
 
+#include "link/database_session.h"
+#include "link/database_table.h"
 #include "link/odbc_handles.h"
 
 namespace ardeno {
@@ -36,81 +40,84 @@ double oneDecimal(float value) {
   return std::strtod(text, nullptr);
 }
 
-std::string createStatement(const std::string& table, const std::string& dbms) {
-  // SQLite keeps a REAL as written; a NUMERIC column there would turn 20.0 into the integer 20.
-  const char* valueType = dbms == "SQLite" ? "REAL" : "NUMERIC(10,1)";
-  return "CREATE TABLE IF NOT EXISTS " + table + " (LOGS_TIME VARCHAR(19), LOGS_CHONE " + valueType +
-         ", LOGS_CHTWO " + valueType + ")";
-}
-
-std::string insertStatement(const std::string& table) {
-  return "INSERT INTO " + table + " (LOGS_TIME, LOGS_CHONE, LOGS_CHTWO) VALUES (?, ?, ?)";
+std::string insertStatement(const DatabaseTable& table) {
+  return "INSERT INTO " + table.table + " (" + table.time + ", " + table.channelOne + ", " +
+         table.channelTwo + ") VALUES (?, ?, ?)";
 }
 
 class RowInserter {
  public:
-  RowInserter(OdbcConnection& connection, const std::string& table, std::vector<BoundRow>& rows)
-      : connection_(connection),
-        statement_(SQL_HANDLE_STMT, connection.handle().get()),
-        control_(SQL_HANDLE_STMT, connection.handle().get()),
+  RowInserter(DatabaseSession& session, const DatabaseTable& table, std::vector<BoundRow>& rows)
+      : session_(session),
+        connection_(session.connection()),
+        statement_(SQL_HANDLE_STMT, connection_.handle().get()),
+        control_(SQL_HANDLE_STMT, connection_.handle().get()),
         rows_(rows) {
+    for (OdbcHandle* handle : {&statement_, &control_, &multi_}) session.limit(*handle);
     std::string insert = insertStatement(table);
-    prepared_ =
-        statement_.valid() && odbcOk(SQLPrepare(statement_.get(), reinterpret_cast<SQLCHAR*>(insert.data()),
-                                                static_cast<SQLINTEGER>(insert.size())));
+    prepared_ = statement_.valid() &&
+                session.check(SQLPrepare(statement_.get(), reinterpret_cast<SQLCHAR*>(insert.data()),
+                                         static_cast<SQLINTEGER>(insert.size())),
+                              statement_);
     arrays_ = prepared_ && odbcOk(SQLSetStmtAttr(statement_.get(), SQL_ATTR_PARAM_BIND_TYPE,
                                                  reinterpret_cast<SQLPOINTER>(sizeof(BoundRow)), 0));
     if (arrays_) {
       SQLSetStmtAttr(statement_.get(), SQL_ATTR_PARAM_STATUS_PTR, statuses_.data(), 0);
     }
-    const std::string dbms = connection.dbmsName();
-    if (dbms == "SQLite" || dbms == "PostgreSQL") prepareMultiRow(table);
+    if (session.dbms() == "SQLite" || session.dbms() == "PostgreSQL") prepareMultiRow(table);
   }
 
   bool prepared() const { return prepared_; }
-  bool lost() const { return lost_; }
-  const std::string& lastError() const { return lastError_; }
 
-  // Rows [first, first + count) in one transaction; the number of rows now in the table.
+  // Rows [first, first + count) in one transaction; the number of them the writer saw committed.
   std::size_t writeBatch(std::size_t first, std::size_t count) {
-    if (executeAll(first, count) && connection_.endTransaction(true)) return count;
-    noteFailure();
-    connection_.endTransaction(false);
-    if (lost_) return 0;
+    const bool whole = session_.attempt(
+        [&] { return executeAll(first, count) && session_.check(commit(), connection_.handle()); },
+        rollback());
+    if (whole) return count;
+    if (session_.ended()) return 0;
     return writeRowByRow(first, count);
   }
 
  private:
+  SQLRETURN commit() { return SQLEndTran(SQL_HANDLE_DBC, connection_.handle().get(), SQL_COMMIT); }
+
+  std::function<void()> rollback() {
+    return [this] { connection_.endTransaction(false); };
+  }
+
   // The batch again, each row behind a savepoint of its own so that a failing row is undone alone
   // (PostgreSQL refuses every later statement of a transaction with a failed one), then one commit.
   // A data source without savepoints commits row by row instead.
   std::size_t writeRowByRow(std::size_t first, std::size_t count) {
     std::size_t written = 0;
-    for (std::size_t i = first; i < first + count && !lost_; ++i) {
+    for (std::size_t i = first; i < first + count && !session_.ended(); ++i) {
       const bool marked = savepoints_ && run("SAVEPOINT ardeno_row");
       savepoints_ = marked;
-      if (execute(i, 1) &&
-          (marked ? run("RELEASE SAVEPOINT ardeno_row") : connection_.endTransaction(true))) {
+      const bool inserted = session_.attempt([&] {
+        return execute(i, 1) && (marked ? run("RELEASE SAVEPOINT ardeno_row")
+                                        : session_.check(commit(), connection_.handle()));
+      });
+      if (inserted) {
         ++written;
         continue;
       }
-      noteFailure();
       if (!marked || !run("ROLLBACK TO SAVEPOINT ardeno_row")) connection_.endTransaction(false);
     }
-    if (!savepoints_) return written;
-    if (connection_.endTransaction(true)) return written;
-    noteFailure();
+    if (!savepoints_ || session_.ended()) return savepoints_ ? 0 : written;
+    if (session_.attempt([&] { return session_.check(commit(), connection_.handle()); })) return written;
     connection_.endTransaction(false);
     return 0;
   }
 
   bool run(std::string sql) {
-    return odbcOk(SQLExecDirect(control_.get(), reinterpret_cast<SQLCHAR*>(sql.data()),
-                                static_cast<SQLINTEGER>(sql.size())));
+    return session_.check(SQLExecDirect(control_.get(), reinterpret_cast<SQLCHAR*>(sql.data()),
+                                        static_cast<SQLINTEGER>(sql.size())),
+                          control_);
   }
 
   // Rows go to the multi-row statement through a staging area bound once.
-  void prepareMultiRow(const std::string& table) {
+  void prepareMultiRow(const DatabaseTable& table) {
     std::string insert = insertStatement(table);
     for (std::size_t i = 1; i < kMultiRows; ++i) insert += ", (?, ?, ?)";
     if (!multi_.valid() || !odbcOk(SQLPrepare(multi_.get(), reinterpret_cast<SQLCHAR*>(insert.data()),
@@ -134,8 +141,7 @@ class RowInserter {
     if (multiRow_) {
       for (; count >= kMultiRows; first += kMultiRows, count -= kMultiRows) {
         std::copy_n(rows_.begin() + static_cast<std::ptrdiff_t>(first), kMultiRows, staging_.begin());
-        const SQLRETURN result = SQLExecute(multi_.get());
-        if (result != SQL_SUCCESS && result != SQL_SUCCESS_WITH_INFO) return false;
+        if (!session_.check(SQLExecute(multi_.get()), multi_)) return false;
       }
     }
     if (count == 0) return true;
@@ -164,19 +170,13 @@ class RowInserter {
   bool execute(std::size_t first, std::size_t count) {
     if (count == 1 && arrays_ && !setParamsetSize(1)) return false;
     if (!bindAt(first)) return false;
-    const SQLRETURN result = SQLExecute(statement_.get());
-    if (result != SQL_SUCCESS && result != SQL_SUCCESS_WITH_INFO) return false;
+    if (!session_.check(SQLExecute(statement_.get()), statement_)) return false;
     if (!arrays_) return true;
     return std::all_of(statuses_.begin(), statuses_.begin() + static_cast<std::ptrdiff_t>(count),
                        [](SQLUSMALLINT s) { return s != SQL_PARAM_ERROR; });
   }
 
-  void noteFailure() {
-    const std::string state = statement_.state();
-    if (const std::string text = statement_.diagnostic(); !text.empty()) lastError_ = text;
-    if (connection_.dead(state.empty() ? connection_.handle().state() : state)) lost_ = true;
-  }
-
+  DatabaseSession& session_;
   OdbcConnection& connection_;
   OdbcHandle statement_;
   OdbcHandle control_;  // savepoints
@@ -187,10 +187,24 @@ class RowInserter {
   std::array<SQLUSMALLINT, kBatchRows> statuses_{};
   bool prepared_ = false;
   bool arrays_ = false;
-  bool lost_ = false;
   bool savepoints_ = true;
-  std::string lastError_;
 };
+
+// The rows of the job whose time stamp the table does not hold yet, each stamp once.
+std::vector<BoundRow> rowsToWrite(const std::vector<DatabaseRow>& rows,
+                                  std::unordered_set<std::string> stored) {
+  std::vector<BoundRow> out;
+  out.reserve(rows.size());
+  for (const DatabaseRow& row : rows) {
+    if (!stored.emplace(row.time.data()).second) continue;
+    BoundRow& bound = out.emplace_back();
+    std::copy(row.time.begin(), row.time.end(), bound.time);
+    bound.timeLength = SQL_NTS;
+    bound.channelOne = row.channelOne;
+    bound.channelTwo = row.channelTwo;
+  }
+  return out;
+}
 
 }  // namespace
 
@@ -218,55 +232,86 @@ std::optional<DatabaseJob> prepareDatabaseJob(const LogDataSet& data, const AppS
   if (!ini) return std::nullopt;
   auto target = odbcTarget(*ini, settings, sqliteDriverName());
   if (!target) return std::nullopt;
-  return DatabaseJob{std::move(*target), databaseTableName(serialNumberText(data)), databaseRows(data)};
+  return DatabaseJob{std::move(*target), databaseTableName(serialNumberText(data)), databaseRows(data),
+                     settings.databaseTimeoutSeconds};
 }
 
-DatabaseWriteResult writeDatabaseRows(const DatabaseJob& job, const DatabaseProgress& progress) {
+DatabaseWriteResult writeDatabaseRows(const DatabaseJob& job, const DatabaseProgress& progress,
+                                      const DatabaseWait& wait) {
   DatabaseWriteResult result;
   result.total = job.rows.size();
   if (!job.target.databaseFile.empty()) {
     std::error_code error;
     std::filesystem::create_directories(std::filesystem::path(job.target.databaseFile).parent_path(), error);
   }
-  OdbcConnection connection(job.target.connectionString);
-  if (!connection.open()) {
-    result.lastError = connection.handle().diagnostic();
+  DatabaseSession session(job.target.connectionString, job.timeoutSeconds, job.target.password, wait);
+  const auto finish = [&] {
+    result.lastError = session.lastError();
+    result.stopped = result.stopped || session.stoppedByUser();
     return result;
-  }
+  };
+  if (!session.open()) return finish();
   result.connected = true;
-  // A table that cannot be created may exist already; the inserts tell.
-  OdbcHandle create(SQL_HANDLE_STMT, connection.handle().get());
-  std::string ddl = createStatement(job.table, connection.dbmsName());
-  SQLExecDirect(create.get(), reinterpret_cast<SQLCHAR*>(ddl.data()), static_cast<SQLINTEGER>(ddl.size()));
+  if (job.rows.empty()) return finish();
 
-  std::vector<BoundRow> rows(job.rows.size());
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    std::copy(job.rows[i].time.begin(), job.rows[i].time.end(), rows[i].time);
-    rows[i].timeLength = SQL_NTS;
-    rows[i].channelOne = job.rows[i].channelOne;
-    rows[i].channelTwo = job.rows[i].channelTwo;
+  DatabaseTable table;
+  std::unordered_set<std::string> stored;
+  const auto [first, last] = std::minmax_element(
+      job.rows.begin(), job.rows.end(),
+      [](const auto& a, const auto& b) { return std::strcmp(a.time.data(), b.time.data()) < 0; });
+  const std::string firstTime = first->time.data();
+  const std::string lastTime = last->time.data();
+  if (!openDatabaseTable(session, job.table, table) ||
+      !storedTimes(session, table, firstTime, lastTime, stored))
+    return finish();
+  std::vector<BoundRow> rows = rowsToWrite(job.rows, stored);
+  result.alreadyThere = result.total - rows.size();
+
+  if (!session.connection().setAutoCommit(false)) {
+    session.noteConnectFailure();
+    return finish();
   }
-  if (!connection.setAutoCommit(false)) {
-    result.lastError = connection.handle().diagnostic();
-    return result;
+  RowInserter inserter(session, table, rows);
+  if (!inserter.prepared()) return finish();
+  std::size_t counted = 0;
+  for (std::size_t at = 0; at < rows.size() && !session.ended(); at += kBatchRows) {
+    counted += inserter.writeBatch(at, std::min(kBatchRows, rows.size() - at));
+    result.written = counted;
+    if (progress && !progress(result.written + result.alreadyThere, result.total)) {
+      result.stopped = true;
+      break;
+    }
   }
-  RowInserter inserter(connection, job.table, rows);
-  if (!inserter.prepared()) return result;
-  for (std::size_t first = 0; first < rows.size() && !inserter.lost(); first += kBatchRows) {
-    result.written += inserter.writeBatch(first, std::min(kBatchRows, rows.size() - first));
-    if (progress && !progress(result.written, result.total)) break;
+  // After a failure the count is what the table holds: a driver may have committed rows of a
+  // transaction it then reported as failed (SQLite ends a transaction on a full disk by itself).
+  if (counted != rows.size() && !session.connection().dead(std::string())) {
+    session.connection().setAutoCommit(true);
+    std::unordered_set<std::string> now;
+    if (storedTimes(session, table, firstTime, lastTime, now)) {
+      result.written = static_cast<std::size_t>(std::count_if(
+          rows.begin(), rows.end(), [&now](const BoundRow& row) { return now.count(row.time) != 0; }));
+    }
   }
-  result.lastError = inserter.lastError();
-  return result;
+  return finish();
 }
 
 std::string databaseWriteMessage(const DatabaseWriteResult& result) {
-  if (!result.connected) return kNoOdbc;
-  if (result.written == result.total) return kWriteDatabaseOk;
-  char text[160];
-  std::snprintf(text, sizeof text, "write database: %zu of %zu rows written, %zu not written.",
-                result.written, result.total, result.total - result.written);
-  return text;
+  const std::string reason =
+      result.lastError.empty() ? std::string() : "\nThe database said: " + result.lastError;
+  if (!result.connected) return kNoOdbc + reason;
+  const std::size_t missing = result.total - result.written - result.alreadyThere;
+  const auto rows = [](std::size_t count) { return std::to_string(count) + (count == 1 ? " row" : " rows"); };
+  const std::string already = rows(result.alreadyThere) + " already in the table";
+  if (missing == 0) {
+    if (result.alreadyThere == 0) return kWriteDatabaseOk;
+    return std::string(kWriteDatabaseOk) + " " + rows(result.written) + " written, " + already + ".";
+  }
+  std::string text = "write database: " + std::to_string(result.written) + " of " +
+                     std::to_string(result.total) + " rows written, ";
+  if (result.alreadyThere != 0) text += already + ", ";
+  text += std::to_string(missing) + " not written.";
+  if (result.stopped) text += " The write was stopped.";
+  return text + reason;
 }
 
 }  // namespace ardeno

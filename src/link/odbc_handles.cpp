@@ -7,7 +7,6 @@ namespace ardeno {
 
 namespace {
 
-constexpr SQLULEN kLoginTimeoutSeconds = 15;
 constexpr const char* kSqliteDriver = "SQLite3";
 
 }  // namespace
@@ -42,7 +41,22 @@ std::string OdbcHandle::diagnostic() const {
          reinterpret_cast<const char*>(text.data());
 }
 
-OdbcConnection::OdbcConnection(const std::string& connectionString)
+long OdbcHandle::nativeError() const {
+  std::array<SQLCHAR, 6> state{};
+  SQLINTEGER native = 0;
+  SQLSMALLINT length = 0;
+  if (!valid() || !odbcOk(SQLGetDiagRec(type_, handle_, 1, state.data(), &native, nullptr, 0, &length)))
+    return 0;
+  return native;
+}
+
+void OdbcHandle::setQueryTimeout(int seconds) {
+  if (valid())
+    SQLSetStmtAttr(handle_, SQL_ATTR_QUERY_TIMEOUT,
+                   reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(seconds)), 0);
+}
+
+OdbcConnection::OdbcConnection(const std::string& connectionString, int loginTimeoutSeconds)
     : environment_(SQL_HANDLE_ENV, SQL_NULL_HANDLE),
       connection_(SQL_HANDLE_DBC,
                   environment_.valid() && odbcOk(SQLSetEnvAttr(environment_.get(), SQL_ATTR_ODBC_VERSION,
@@ -51,7 +65,7 @@ OdbcConnection::OdbcConnection(const std::string& connectionString)
                       : SQL_NULL_HANDLE) {
   if (!connection_.valid()) return;
   SQLSetConnectAttr(connection_.get(), SQL_ATTR_LOGIN_TIMEOUT,
-                    reinterpret_cast<SQLPOINTER>(kLoginTimeoutSeconds), 0);
+                    reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(loginTimeoutSeconds)), 0);
   std::string text = connectionString;
   SQLCHAR out[1024];
   SQLSMALLINT outLength = 0;

@@ -21,6 +21,10 @@ class OdbcHandle {
   // SQLSTATE of the first diagnostic record of the last call, "" when there is none.
   std::string state() const;
   std::string diagnostic() const;  // state and message text, for the trace of failures
+  // The driver's own error number of that record (SQLite's result code), 0 when there is none.
+  long nativeError() const;
+  // Each statement of this handle gives up after `seconds` (the driver's query timeout).
+  void setQueryTimeout(int seconds);
 
  private:
   SQLSMALLINT type_;
@@ -31,7 +35,8 @@ class OdbcHandle {
 // dialog. `open` is false when the driver manager, the driver or the data source refused.
 class OdbcConnection {
  public:
-  explicit OdbcConnection(const std::string& connectionString);
+  // The driver gives up a login that takes longer than `loginTimeoutSeconds`.
+  OdbcConnection(const std::string& connectionString, int loginTimeoutSeconds);
   ~OdbcConnection();
   OdbcConnection(const OdbcConnection&) = delete;
   OdbcConnection& operator=(const OdbcConnection&) = delete;

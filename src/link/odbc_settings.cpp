@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 
 #include "logdata/atomic_file.h"
+#include "logdata/settings_file.h"
 
 namespace ardeno {
 
@@ -30,9 +30,11 @@ std::string withSlash(std::string folder) {
   return folder;
 }
 
+// The SQLite driver waits for a locked file for its Timeout in each statement (100 s unless told);
+// one second lets the writer wait in steps it reports and can stop.
 std::string embeddedConnection(const std::string& driver, const std::string& file, const std::string& user,
                                const std::string& password) {
-  return "DRIVER=" + driver + ";Database=" + connectionValue(file) + ";UID=" + connectionValue(user) +
+  return "DRIVER=" + driver + ";Database=" + connectionValue(file) + ";Timeout=1000;UID=" + connectionValue(user) +
          ";PWD=" + connectionValue(password);
 }
 
@@ -61,9 +63,10 @@ std::string odbcIniPath(const std::string& programFolder) {
 }
 
 std::optional<OdbcIni> readOdbcIni(const std::string& programFolder) {
-  std::ifstream in(odbcIniPath(programFolder), std::ios::binary);
+  const auto bytes = readSettingsFile(odbcIniPath(programFolder), kOdbcIniSize);
+  if (!bytes || bytes->size() < kOdbcIniSize) return std::nullopt;
   OdbcIniRecord record{};
-  if (!in.read(reinterpret_cast<char*>(record.data()), record.size())) return std::nullopt;
+  std::copy(bytes->begin(), bytes->end(), record.begin());
   return decodeOdbcIni(record);
 }
 
@@ -101,7 +104,8 @@ std::optional<OdbcTarget> odbcTarget(const OdbcIni& settings, const AppSettings&
       return std::nullopt;
     case kOdbcKindFile: {
       const std::string file = withSlash(app.dataFolder) + kEmbeddedDatabaseFile;
-      return OdbcTarget{embeddedConnection(sqliteDriver, file, settings.userId, settings.password), file};
+      return OdbcTarget{embeddedConnection(sqliteDriver, file, settings.userId, settings.password), file,
+                        settings.password};
     }
     case kOdbcKindDataSource:
     case kOdbcKindDataSourceMars: {
@@ -109,12 +113,13 @@ std::optional<OdbcTarget> odbcTarget(const OdbcIni& settings, const AppSettings&
                          ";UID=" + connectionValue(settings.userId) +
                          ";PWD=" + connectionValue(settings.password);
       if (settings.kind == kOdbcKindDataSourceMars) text += ";Mars_Connection=yes";
-      return OdbcTarget{text, {}};
+      return OdbcTarget{text, {}, settings.password};
     }
     default: {
       const std::string file = withSlash(app.programFolder) + kEmbeddedDatabaseFile;
       return OdbcTarget{
-          embeddedConnection(sqliteDriver, file, app.databaseUserDefault, app.databasePasswordDefault), file};
+          embeddedConnection(sqliteDriver, file, app.databaseUserDefault, app.databasePasswordDefault), file,
+          app.databasePasswordDefault};
     }
   }
 }

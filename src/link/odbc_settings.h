@@ -57,6 +57,7 @@ bool ensureOdbcIni(const std::string& programFolder);
 struct OdbcTarget {
   std::string connectionString;
   std::string databaseFile;  // empty for data sources of the driver manager
+  std::string password;      // kept out of every message shown
 };
 
 // `sqliteDriver` is how the SQLite ODBC driver is named in a connection string (a registered name

@@ -28,6 +28,9 @@ struct AppSettings {
   // config.ini may replace them.
   std::string databaseUserDefault = "sa";
   std::string databasePasswordDefault = "47395862";
+  // How long the database writer waits, in seconds: for the login, for each statement and for a
+  // database another program has locked; "Timeout" of section "Database" in config.ini.
+  int databaseTimeoutSeconds = 30;
   std::array<std::string, 3> customUnitText;
   // Code page of the loggers' and log files' texts; "CodePage" of section "Text" in config.ini.
   TextCodePage textCodePage = kDefaultTextCodePage;

@@ -4,10 +4,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <dirent.h>
+
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
+#include <regex>
+#include <set>
 
 namespace ardeno {
 
@@ -29,6 +35,50 @@ std::string temporaryName(const std::string& path) {
   static std::atomic<unsigned> counter{0};
   return folderOf(path) + "/." + nameOf(path) + "." + std::to_string(::getpid()) + "." +
          std::to_string(counter.fetch_add(1)) + ".tmp";
+}
+
+// What temporaryName() makes: "." + name + "." + process + "." + counter + ".tmp".
+bool isTemporaryName(const char* name) {
+  static const std::regex pattern(R"(\..+\.[0-9]+\.[0-9]+\.tmp)");
+  return std::regex_match(name, pattern);
+}
+
+// A temporary file this old was left by a program that died while saving (a live save takes
+// seconds); it is removed the first time this process writes into its folder.
+constexpr auto kStaleAge = std::chrono::hours(1);
+
+void sweepStaleTemporaries(const std::string& folder) {
+  static std::mutex mutex;
+  static std::set<std::string> swept;
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    if (!swept.insert(folder).second) return;
+  }
+  DIR* dir = ::opendir(folder.c_str());
+  if (dir == nullptr) return;
+  const auto now = std::chrono::system_clock::now();
+  while (const dirent* entry = ::readdir(dir)) {
+    if (!isTemporaryName(entry->d_name)) continue;
+    struct stat info {};
+    if (::fstatat(::dirfd(dir), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode) ||
+        info.st_uid != ::geteuid())
+      continue;
+    const auto changed = std::chrono::system_clock::from_time_t(info.st_mtime);
+    if (now - changed > kStaleAge) ::unlinkat(::dirfd(dir), entry->d_name, 0);
+  }
+  ::closedir(dir);
+}
+
+// A file without a name in `folder`, where the file system has them: killed before it is linked
+// into place, it leaves nothing behind. -1 where the file system refuses.
+int openUnnamed(const std::string& folder) {
+  // The file is named through its descriptor's entry in /proc.
+  if (::access("/proc/self/fd", X_OK) != 0) return -1;
+  return ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+}
+
+std::string descriptorPath(int fd) {
+  return "/proc/self/fd/" + std::to_string(fd);
 }
 
 // The new file keeps the permissions of the one it replaces; otherwise the umask decides.
@@ -66,7 +116,8 @@ AtomicFile::AtomicFile(std::string path, Access access) : path_(std::move(path))
     targetExisted_ = true;
     return;
   }
-  int fd = -1;
+  sweepStaleTemporaries(folderOf(path_));
+  int fd = openUnnamed(folderOf(path_));
   for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
     temporaryPath_ = temporaryName(path_);
     fd = ::open(temporaryPath_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -117,6 +168,7 @@ bool AtomicFile::commit(Existing existing) {
     failWith("Cannot write the file ");
     return false;
   }
+  if (temporaryPath_.empty() && !nameUnnamed(::fileno(file_), existing)) return false;
   const int closed = std::fclose(file_);
   file_ = nullptr;
   if (closed != 0) {
@@ -128,14 +180,20 @@ bool AtomicFile::commit(Existing existing) {
 
 bool AtomicFile::commitMadeBy(const Maker& make, Existing existing) {
   if (file_ == nullptr) return false;
-  // The maker opens the temporary name itself; it stays reserved for it until then.
-  std::fclose(file_);
-  file_ = nullptr;
-  if (const std::string failed = make(temporaryPath_); !failed.empty()) {
+  // The maker opens the file itself: an unnamed file through its descriptor's name, which stays
+  // open until then; a named one at its temporary name, which stays reserved for it.
+  const bool unnamed = temporaryPath_.empty();
+  if (!unnamed) {
+    std::fclose(file_);
+    file_ = nullptr;
+  }
+  if (const std::string failed = make(unnamed ? descriptorPath(::fileno(file_)) : temporaryPath_);
+      !failed.empty()) {
     error_ = "Cannot write the file " + path_ + ": " + failed;
     discard();
     return false;
   }
+  if (unnamed) return commit(existing);
   const int fd = ::open(temporaryPath_.c_str(), O_RDONLY | O_CLOEXEC);
   const bool synced = fd >= 0 && ::fsync(fd) == 0;
   if (fd >= 0) ::close(fd);
@@ -146,7 +204,28 @@ bool AtomicFile::commitMadeBy(const Maker& make, Existing existing) {
   return moveIntoPlace(existing);
 }
 
+bool AtomicFile::nameUnnamed(int fd, Existing existing) {
+  // Kept beside an earlier file: linked straight to its name, which fails when the name is taken.
+  // Replacing one: linked to a temporary name first, then renamed over it.
+  const std::string name = existing == Existing::keep ? path_ : temporaryName(path_);
+  if (::linkat(AT_FDCWD, descriptorPath(fd).c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+    targetExisted_ = errno == EEXIST && existing == Existing::keep;
+    failWith("Cannot write the file ");
+    return false;
+  }
+  if (existing == Existing::keep) {
+    linkedInPlace_ = true;
+  } else {
+    temporaryPath_ = name;
+  }
+  return true;
+}
+
 bool AtomicFile::moveIntoPlace(Existing existing) {
+  if (linkedInPlace_) {
+    syncFolder(path_);
+    return true;
+  }
   const int renamed = existing == Existing::replace ? ::rename(temporaryPath_.c_str(), path_.c_str())
                                                     : renameWithoutReplacing(temporaryPath_, path_);
   if (renamed != 0) {

@@ -8,11 +8,14 @@
 namespace ardeno {
 
 // Writes a file so that its name shows either the earlier file or the whole new one, never a
-// half-written mixture: the bytes go to a temporary file in the same folder (a hidden name that
-// no file list shows), are flushed to the disk, and the temporary file is renamed over the target
-// on commit(). A failure at any step (full disk, unwritable folder) is reported by ok()/error(),
-// the temporary file is removed and the earlier file stays as it was. An AtomicFile destroyed
-// without a successful commit() leaves nothing behind.
+// half-written mixture: the bytes go to a file without a name in the same folder (O_TMPFILE), are
+// flushed to the disk and linked into place on commit(), so that a program killed on the way
+// leaves nothing behind. Where the file system has no unnamed files the bytes go to a hidden
+// temporary name instead, which is renamed over the target; such temporaries left by a killed
+// program are removed, once they are an hour old, the first time a process writes into their
+// folder. A failure at any step (full disk, unwritable folder) is reported by ok()/error(), the
+// temporary file is removed and the earlier file stays as it was. An AtomicFile destroyed without a
+// successful commit() leaves nothing behind.
 class AtomicFile {
  public:
   // Who may read the new file: the earlier file's permissions (the umask's for a new one), or the
@@ -41,14 +44,16 @@ class AtomicFile {
   bool targetExisted() const { return targetExisted_; }
 
   // For a library that opens the file itself (a workbook writer): `make` writes the whole file
-  // at the temporary path it is given and returns an empty string, or why it failed; the file is
-  // then committed as above. Nothing may have gone through write() before.
+  // at the path it is given (the unnamed file's /proc/self/fd name, or the temporary name) and
+  // returns an empty string, or why it failed; the file is then committed as above. Nothing may
+  // have gone through write() before.
   using Maker = std::function<std::string(const std::string& temporaryPath)>;
   bool commitMadeBy(const Maker& make, Existing existing = Existing::replace);
 
  private:
   void failWith(const char* what);
   void discard();
+  bool nameUnnamed(int fd, Existing existing);
   bool moveIntoPlace(Existing existing);
 
   std::string path_;
@@ -56,6 +61,7 @@ class AtomicFile {
   std::FILE* file_ = nullptr;
   std::string error_;
   bool targetExisted_ = false;
+  bool linkedInPlace_ = false;  // the unnamed file already has the target's name
 };
 
 // The whole of `bytes` as the file at `path`, through AtomicFile. Empty on success, else the reason.

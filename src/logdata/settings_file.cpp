@@ -1,10 +1,14 @@
 #include "logdata/settings_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <optional>
 #include <sstream>
@@ -36,6 +40,10 @@ constexpr const char* kPasswordSection = "Passwords";
 constexpr const char* kDatabaseSection = "Database";
 constexpr const char* kTextSection = "Text";
 constexpr const char* kCodePageKey = "CodePage";
+// An hour: a longer wait is no wait with a limit.
+constexpr int kMaxDatabaseTimeoutSeconds = 3600;
+// A text profile is a few lines; one far larger is not ours and is read no further.
+constexpr std::size_t kProfileLimit = 1024 * 1024;
 
 std::string withSlash(std::string folder) {
   if (folder.empty() || folder.back() != '/') folder += '/';
@@ -56,7 +64,7 @@ std::string trimmed(const std::string& text) {
 
 std::vector<std::string> readLines(const std::string& path) {
   std::vector<std::string> lines;
-  std::ifstream in(path, std::ios::binary);
+  std::istringstream in(readSettingsFile(path, kProfileLimit).value_or(std::string()));
   std::string line;
   while (std::getline(in, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -88,6 +96,26 @@ int profileInt(const std::string& value, int fallback) {
 }
 
 }  // namespace
+
+std::optional<std::string> readSettingsFile(const std::string& path, std::size_t limit) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return std::nullopt;
+  struct stat info {};
+  std::optional<std::string> bytes;
+  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+    bytes.emplace(std::min<std::size_t>(static_cast<std::size_t>(info.st_size), limit), '\0');
+    std::size_t got = 0;
+    while (got < bytes->size()) {
+      const ssize_t n = ::read(fd, bytes->data() + got, bytes->size() - got);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      got += static_cast<std::size_t>(n);
+    }
+    bytes->resize(got);
+  }
+  ::close(fd);
+  return bytes;
+}
 
 std::string defaultProgramFolder() {
   if (const char* home = std::getenv("ARDENO_HOME"); home && *home) return withSlash(home);
@@ -144,10 +172,11 @@ AppSettings loadSettings(const std::string& programFolder) {
   AppSettings settings;
   settings.programFolder = withSlash(programFolder);
   settings.dataFolder = settings.programFolder;
-  std::ifstream in(settings.programFolder + kSettingsFileName, std::ios::binary);
-  SettingsRecord record{};
   // A missing or short file leaves every default in place.
-  if (in && in.read(reinterpret_cast<char*>(record.data()), record.size())) {
+  if (const auto bytes = readSettingsFile(settings.programFolder + kSettingsFileName, kSettingsFileSize);
+      bytes && bytes->size() == kSettingsFileSize) {
+    SettingsRecord record{};
+    std::copy(bytes->begin(), bytes->end(), record.begin());
     decodeSettingsRecord(record, settings);
   }
   settings.showOffset = readShowOffset(settings.dataFolder);
@@ -162,6 +191,10 @@ AppSettings loadSettings(const std::string& programFolder) {
     settings.databaseUserDefault = *value;
   if (auto value = readProfileValue(profile, kDatabaseSection, "Password"); value && !value->empty())
     settings.databasePasswordDefault = *value;
+  if (auto value = readProfileValue(profile, kDatabaseSection, "Timeout"); value) {
+    const int seconds = profileInt(*value, settings.databaseTimeoutSeconds);
+    if (seconds > 0) settings.databaseTimeoutSeconds = std::min(seconds, kMaxDatabaseTimeoutSeconds);
+  }
   if (auto value = readProfileValue(profile, kTextSection, kCodePageKey)) {
     settings.textCodePage = textCodePageNamed(*value).value_or(kDefaultTextCodePage);
   }

@@ -16,6 +16,11 @@ inline constexpr const char* kSettingsPathTooLong = "File Path too long,save ard
 
 using SettingsRecord = std::array<std::uint8_t, kSettingsFileSize>;
 
+// The bytes of a settings file (ardeno.ini, config.ini, ODBC.INI), at most `limit` of them, read
+// as log files are: the open never waits (a FIFO of that name would block it for ever) and only a
+// regular file is read. Nothing when there is no such file or it cannot be read.
+std::optional<std::string> readSettingsFile(const std::string& path, std::size_t limit);
+
 // The per-user folder that holds ardeno.ini: $ARDENO_HOME when set, else
 // $XDG_CONFIG_HOME/ardeno/ (or ~/.config/ardeno/). Always ends with '/'.
 std::string defaultProgramFolder();

@@ -51,10 +51,10 @@ inline AppSettings settingsIn(const std::string& programFolder, const std::strin
 
 // Reads ODBC.INI as the command does, then writes the log.
 inline DatabaseWriteResult writeLog(const LogDataSet& data, const AppSettings& settings,
-                                    const DatabaseProgress& progress = {}) {
+                                    const DatabaseProgress& progress = {}, const DatabaseWait& wait = {}) {
   const auto job = prepareDatabaseJob(data, settings);
   if (!job) return {};
-  return writeDatabaseRows(*job, progress);
+  return writeDatabaseRows(*job, progress, wait);
 }
 
 }  // namespace ardeno::test_support

@@ -1,11 +1,17 @@
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "../logdata/test_files.h"
+#include "link/database_writer.h"
 #include "link/odbc_settings.h"
+#include "logdata/settings_file.h"
 
 namespace ardeno {
 namespace {
@@ -77,15 +83,15 @@ TEST(OdbcIni, ConnectionStringOfEachKind) {
   };
   const Case cases[] = {
       {{0, "ignored", "user", "pw"},
-       "DRIVER={SQLite3};Database=/srv/logs/rivulet8.sqlite;UID=user;PWD=pw",
+       "DRIVER={SQLite3};Database=/srv/logs/rivulet8.sqlite;Timeout=1000;UID=user;PWD=pw",
        "/srv/logs/rivulet8.sqlite"},
       {{1, "plant", "user", "pw"}, "DSN=plant;UID=user;PWD=pw", ""},
       {{2, "plant", "user", "pw"}, "DSN=plant;UID=user;PWD=pw;Mars_Connection=yes", ""},
       {{7, "ignored", "user", "pw"},
-       "DRIVER={SQLite3};Database=/home/u/.config/ardeno/rivulet8.sqlite;UID=sa;PWD=47395862",
+       "DRIVER={SQLite3};Database=/home/u/.config/ardeno/rivulet8.sqlite;Timeout=1000;UID=sa;PWD=47395862",
        "/home/u/.config/ardeno/rivulet8.sqlite"},
       {{kOdbcKindDefault, "", "", ""},
-       "DRIVER={SQLite3};Database=/home/u/.config/ardeno/rivulet8.sqlite;UID=sa;PWD=47395862",
+       "DRIVER={SQLite3};Database=/home/u/.config/ardeno/rivulet8.sqlite;Timeout=1000;UID=sa;PWD=47395862",
        "/home/u/.config/ardeno/rivulet8.sqlite"},
       // Values that would end an attribute are braced, so they cannot add attributes of their own.
       {{1, "a;DRIVER=x", "u", "p}w"}, "DSN={a;DRIVER=x};UID=u;PWD={p}}w}", ""},
@@ -102,7 +108,71 @@ TEST(OdbcIni, ConnectionStringOfEachKind) {
   app.databaseUserDefault = "logger";
   app.databasePasswordDefault = "site-secret";
   EXPECT_EQ(odbcTarget({9, "", "", ""}, app, "/lib/odbc.so")->connectionString,
-            "DRIVER=/lib/odbc.so;Database=/home/u/.config/ardeno/rivulet8.sqlite;UID=logger;PWD=site-secret");
+            "DRIVER=/lib/odbc.so;Database=/home/u/.config/ardeno/rivulet8.sqlite;Timeout=1000;UID=logger;PWD=site-secret");
+}
+
+// Runs `read` in a child process and tells whether it came back within ten seconds; a read that
+// blocks is ended with the child.
+bool returnsInTime(const std::function<void()>& read) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    read();
+    ::_exit(0);
+  }
+  for (int i = 0; i < 100; ++i) {
+    int status = 0;
+    if (::waitpid(child, &status, WNOHANG) == child) return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    ::usleep(100 * 1000);
+  }
+  ::kill(child, SIGKILL);
+  ::waitpid(child, nullptr, 0);
+  return false;
+}
+
+// A settings file that is a FIFO (or anything but a regular file) is no settings file: it is
+// passed over at once, as a log of that kind is, and the defaults hold.
+TEST(SettingsFiles, AFifoInPlaceOfASettingsFileIsPassedOver) {
+  for (const char* name : {kOdbcIniName, kSettingsFileName, kProfileFileName}) {
+    SCOPED_TRACE(name);
+    TempFolder home;
+    ASSERT_EQ(::mkfifo(home.file(name).c_str(), 0600), 0);
+    EXPECT_TRUE(returnsInTime([&home] {
+      const AppSettings settings = loadSettings(home.folder());
+      if (readOdbcIni(home.folder()) || settings.databaseTimeoutSeconds != 30 || settings.showOffset != 1)
+        ::_exit(1);
+    }));
+  }
+}
+
+// How long the database writer waits is a site setting: "Timeout" of section "Database" in
+// config.ini, in seconds, 30 by default.
+TEST(SettingsFiles, DatabaseTimeoutComesFromConfigIni) {
+  struct Case {
+    const char* profile;
+    int seconds;
+  };
+  const Case cases[] = {
+      {"", 30},
+      {"[Database]\r\nTimeout=5\r\n", 5},
+      {"[database]\r\ntimeout = 120\r\n", 120},
+      {"[Database]\r\nTimeout=0\r\n", 30},
+      {"[Database]\r\nTimeout=-4\r\n", 30},
+      {"[Database]\r\nTimeout=abc\r\n", 30},
+      {"[Database]\r\nTimeout=999999\r\n", 3600},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.profile);
+    TempFolder home;
+    writeBytes(home.file(kProfileFileName), c.profile);
+    const AppSettings settings = loadSettings(home.folder());
+    EXPECT_EQ(settings.databaseTimeoutSeconds, c.seconds);
+    ASSERT_EQ(writeOdbcIni(home.folder(), {kOdbcKindFile, "", "", ""}), "");
+    LogDataSet data;
+    data.sampleCount = 1;
+    const auto job = prepareDatabaseJob(data, settings);
+    ASSERT_TRUE(job);
+    EXPECT_EQ(job->timeoutSeconds, c.seconds);
+  }
 }
 
 }  // namespace

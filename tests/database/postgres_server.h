@@ -125,6 +125,13 @@ class PostgresServer {
                       " -d postgres -v ON_ERROR_STOP=1 -c \"" + sql + "\"");
   }
 
+  // psql as another program that keeps running: its output is dropped, and it ends by itself or
+  // when its session is terminated.
+  void psqlInBackground(const std::string& sql) const {
+    runCommand("(PGPASSWORD='" + std::string(kPassword) + "' psql -X -q -h '" + folder_ + "' -p " +
+               std::to_string(kPort) + " -U " + kUser + " -d postgres -c \"" + sql + "\") >/dev/null 2>&1 &");
+  }
+
   // A data source of an odbc.ini for the server that will run in `folder`.
   static std::string odbcIniSection(const std::string& name, const std::string& folder) {
     return "[" + name + "]\nDriver = " + psqlDriver() + "\nServername = " + folder +

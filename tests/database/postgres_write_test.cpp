@@ -2,6 +2,8 @@
 // server that the test starts in a temporary folder, read back with psql.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <memory>
 
 #include "../logdata/test_files.h"
@@ -29,8 +31,13 @@ class PostgresWrite : public ::testing::Test {
 
   void SetUp() override {
     if (!server_->running()) GTEST_SKIP() << "PostgreSQL server not started: " << server_->problem();
-    server_->psql("DROP TABLE IF EXISTS logs_al00012345");
+    dropTables();
     useKind(kOdbcKindDataSource, PostgresServer::kPassword);
+  }
+
+  // The table as the writer makes it (its name keeps its case) and as earlier versions made it.
+  static void dropTables() {
+    server_->psql("DROP TABLE IF EXISTS \\\"logs_AL00012345\\\"; DROP TABLE IF EXISTS logs_al00012345");
   }
 
   void useKind(std::uint8_t kind, const std::string& password) {
@@ -52,20 +59,26 @@ class PostgresWrite : public ::testing::Test {
 
 PostgresServer* PostgresWrite::server_ = nullptr;
 
-TEST_F(PostgresWrite, DataSourceOfTheDriverManagerGetsEveryRow) {
+TEST_F(PostgresWrite, DataSourceOfTheDriverManagerGetsEveryRowOnce) {
   for (std::uint8_t kind : {kOdbcKindDataSource, kOdbcKindDataSourceMars}) {
     SCOPED_TRACE(int(kind));
-    server_->psql("DROP TABLE IF EXISTS logs_al00012345");
+    dropTables();
     useKind(kind, PostgresServer::kPassword);
     const auto log = makeLog("AL00012345", 3);
     EXPECT_EQ(databaseWriteMessage(writeLog(*log, settings)), kWriteDatabaseOk);
-    const auto oneChannel = makeLog("AL00012345", 1, 1, -5.04f);
-    EXPECT_EQ(databaseWriteMessage(writeLog(*oneChannel, settings)), kWriteDatabaseOk);
-    EXPECT_EQ(rows("SELECT logs_time, logs_chone, logs_chtwo FROM logs_al00012345"),
-              "2026-03-14 23:58:00|21.3|55.0\n"
-              "2026-03-14 23:59:00|21.4|54.9\n"
-              "2026-03-15 00:00:00|21.5|54.8\n"
-              "2026-03-14 23:58:00|-5.0|0.0\n");
+    EXPECT_EQ(databaseWriteMessage(writeLog(*log, settings)),
+              "write database ok. 0 rows written, 3 rows already in the table.");
+    const auto oneChannel = makeLog("AL00012345", 4, 1, -5.04f);
+    EXPECT_EQ(databaseWriteMessage(writeLog(*oneChannel, settings)),
+              "write database ok. 1 row written, 3 rows already in the table.");
+    // The name keeps its case: PostgreSQL folds only unquoted names.
+    EXPECT_EQ(rows("SELECT tablename FROM pg_tables WHERE tablename ILIKE 'logs_%'"), "logs_AL00012345\n");
+    EXPECT_EQ(
+        rows("SELECT \\\"LOGS_TIME\\\", \\\"LOGS_CHONE\\\", \\\"LOGS_CHTWO\\\" FROM \\\"logs_AL00012345\\\""),
+        "2026-03-14 23:58:00|21.3|55.0\n"
+        "2026-03-14 23:59:00|21.4|54.9\n"
+        "2026-03-15 00:00:00|21.5|54.8\n"
+        "2026-03-15 00:01:00|-4.7|0.0\n");
   }
   EXPECT_FALSE(std::filesystem::exists(program.folder() + kEmbeddedDatabaseFile));
 }
@@ -73,8 +86,11 @@ TEST_F(PostgresWrite, DataSourceOfTheDriverManagerGetsEveryRow) {
 TEST_F(PostgresWrite, WrongPasswordIsNoUsableDataSource) {
   useKind(kOdbcKindDataSource, "wrong");
   const DatabaseWriteResult result = writeLog(*makeLog("AL00012345", 3), settings);
-  EXPECT_EQ(databaseWriteMessage(result), kNoOdbc);
-  EXPECT_EQ(rows("SELECT COUNT(*) FROM pg_tables WHERE tablename = 'logs_al00012345'"), "0\n");
+  const std::string message = databaseWriteMessage(result);
+  EXPECT_EQ(message.rfind(std::string(kNoOdbc) + "\nThe database said: ", 0), 0u) << message;
+  EXPECT_NE(message.find("password authentication failed"), std::string::npos) << message;
+  EXPECT_EQ(message.find("wrong"), std::string::npos) << "never the password";
+  EXPECT_EQ(rows("SELECT COUNT(*) FROM pg_tables WHERE tablename ILIKE 'logs_al00012345'"), "0\n");
 }
 
 TEST_F(PostgresWrite, FailingRowsAreSkippedAndTheOthersCommitted) {
@@ -83,9 +99,14 @@ TEST_F(PostgresWrite, FailingRowsAreSkippedAndTheOthersCommitted) {
       "CREATE TABLE logs_al00012345 (logs_time VARCHAR(19), logs_chone NUMERIC(10,1) CHECK (logs_chone < "
       "30.25), "
       "logs_chtwo NUMERIC(10,1))");
+  // The table was made by an earlier version, with names PostgreSQL folded: the rows go on going there.
   const DatabaseWriteResult result = writeLog(*makeLog("AL00012345", 5000), settings);
-  EXPECT_EQ(databaseWriteMessage(result), "write database: 4500 of 5000 rows written, 500 not written.");
+  EXPECT_EQ(
+      databaseWriteMessage(result),
+      "write database: 4500 of 5000 rows written, 500 not written.\nThe database said: " + result.lastError);
+  EXPECT_NE(result.lastError.find("check constraint"), std::string::npos) << result.lastError;
   EXPECT_EQ(rows("SELECT COUNT(*), MAX(logs_chone) FROM logs_al00012345"), "4500|30.2\n");
+  EXPECT_EQ(rows("SELECT tablename FROM pg_tables WHERE tablename ILIKE 'logs_%'"), "logs_al00012345\n");
 }
 
 TEST_F(PostgresWrite, ServerStoppingPartWayGivesTheCountOfRowsWritten) {
@@ -98,8 +119,38 @@ TEST_F(PostgresWrite, ServerStoppingPartWayGivesTheCountOfRowsWritten) {
       });
   ASSERT_TRUE(server_->start()) << server_->problem();
   EXPECT_EQ(result.written, 2000u) << result.lastError;
-  EXPECT_EQ(databaseWriteMessage(result), "write database: 2000 of 10000 rows written, 8000 not written.");
-  EXPECT_EQ(rows("SELECT COUNT(*) FROM logs_al00012345"), "2000\n");
+  EXPECT_EQ(databaseWriteMessage(result).rfind(
+                "write database: 2000 of 10000 rows written, 8000 not written.\nThe database said: ", 0),
+            0u)
+      << databaseWriteMessage(result);
+  EXPECT_EQ(rows("SELECT COUNT(*) FROM \\\"logs_AL00012345\\\""), "2000\n");
+}
+
+// Another session holds the table locked and does not let go: each statement gives up at the
+// timeout, and the write ends saying why.
+TEST_F(PostgresWrite, StatementsGiveUpAtTheTimeout) {
+  ASSERT_EQ(databaseWriteMessage(writeLog(*makeLog("AL00012345", 3), settings)), kWriteDatabaseOk);
+  server_->psqlInBackground(
+      "BEGIN; LOCK TABLE \\\"logs_AL00012345\\\" IN ACCESS EXCLUSIVE MODE; SELECT pg_sleep(120); COMMIT;");
+  bool held = false;
+  for (int i = 0; i < 100 && !held; ++i) {
+    held = rows(
+               "SELECT COUNT(*) FROM pg_locks WHERE mode = 'AccessExclusiveLock' AND relation = "
+               "'\\\"logs_AL00012345\\\"'::regclass") == "1\n";
+    if (!held) ::usleep(100 * 1000);
+  }
+  ASSERT_TRUE(held);
+  settings.databaseTimeoutSeconds = 2;
+  const DatabaseWriteResult result = writeLog(*makeLog("AL00012345", 5), settings);
+  rows(
+      "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE query LIKE '%pg_sleep(120)%' AND pid <> "
+      "pg_backend_pid()");
+  EXPECT_EQ(result.written, 0u);
+  const std::string message = databaseWriteMessage(result);
+  EXPECT_EQ(message.rfind("write database: 0 of 5 rows written, 5 not written.\nThe database said: ", 0), 0u)
+      << message;
+  EXPECT_NE(message.find("timeout"), std::string::npos) << message;
+  EXPECT_EQ(rows("SELECT COUNT(*) FROM \\\"logs_AL00012345\\\""), "3\n");
 }
 
 }  // namespace

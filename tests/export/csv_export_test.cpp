@@ -9,6 +9,7 @@
 
 #include "../logdata/test_files.h"
 #include "display/export/csv_export.h"
+#include "export_readers.h"
 
 namespace ardeno {
 namespace {
@@ -126,6 +127,70 @@ TEST(CsvExport, LongLogHasEachSampleLineOnce) {
     ASSERT_EQ(line, expected);
   }
   EXPECT_EQ(lines, data->sampleCount + 4);
+}
+
+TEST(CsvExport, TextCellsThatAFormulaOrASplitWouldTakeAreQuoted) {
+  struct Case {
+    const char* text;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"Cold room", "Cold room"},
+      {"oC", "oC"},
+      {"\xB0"
+       "C",
+       "\xB0"
+       "C"},  // code-page bytes stay as they are
+      {"", ""},
+      {"=1+2", "\"'=1+2\""},
+      {"+49 30", "\"'+49 30\""},
+      {"-", "\"'-\""},
+      {"@SUM(A1)", "\"'@SUM(A1)\""},
+      {"Room 1=A", "Room 1=A"},  // a formula only at the start
+      {"Inside,Outside", "\"Inside,Outside\""},
+      {"12\" pipe", "\"12\"\" pipe\""},
+      {"two\r\nlines", "\"two\r\nlines\""},
+      {"=A1,\"x\"", "\"'=A1,\"\"x\"\"\""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(csvTextCell(c.text, ','), c.expected) << c.text;
+  EXPECT_EQ(csvTextCell("tab\there", '\t'), "\"tab\there\"") << "the separator in use splits too";
+}
+
+// What a spreadsheet or a script reading the file gets: Python's csv module reads the cells back.
+TEST(CsvExport, HostileNamesReadBackAsTheirTextByPythonsCsvModule) {
+  LogDataSet data = twoChannelLog();
+  data.loggerName.fill(0);
+  std::memcpy(data.loggerName.data(), "=1+2,\"x\"", 9);
+  data.modelCode = 39;
+  data.channelName = {"@cmd", "Out\nside"};
+  data.channelUnit = {
+      "\xB0"
+      "C",
+      "%RH"};
+  test_support::TempFolder folder;
+  const std::string path = folder.file("hostile.csv");
+  ASSERT_TRUE(writeCsvFile(path, data, false).ok);
+  const std::string text = test_support::readBytes(path);
+  EXPECT_NE(text.find("\r\n2,2024-03-05,14:45:15,-3.2,100.0\r\n"), std::string::npos)
+      << "numbers stay as they are, a minus too";
+
+  const char* script = R"(
+import csv, json, sys
+with open(sys.argv[1], newline='', encoding='latin-1') as f:
+    print(json.dumps(list(csv.reader(f))))
+)";
+  const test_support::ToolRun run = test_support::runTool({"/usr/bin/python3", "-c", script, path});
+  ASSERT_EQ(run.status, 0);
+  const nlohmann::json rows = nlohmann::json::parse(run.out);
+  const nlohmann::json expected = {
+      {"Logger Name:", "'=1+2,\"x\""},
+      {"Serial Number:", "1234567890"},
+      {"Logs Amount:", "2"},
+      {"SN", "DATE", "TIME", "'@cmd-\u00B0C", "Out\nside-%RH"},
+      {"1", "2024-03-05", "14:30:15", "21.5", "45.0"},
+      {"2", "2024-03-05", "14:45:15", "-3.2", "100.0"},
+  };
+  EXPECT_EQ(rows, expected);
 }
 
 TEST(CsvExport, EmptyLogWritesNothing) {

@@ -2,8 +2,11 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 
+#include "display/export/csv_export.h"
 #include "display/export/export_job.h"
+#include "display/export/file_delivery.h"
 #include "display/export/office_convert.h"
 #include "export_readers.h"
 
@@ -70,6 +73,34 @@ TEST(ExportJob, PdfSuccessAndFailures) {
   EXPECT_EQ(full.message.rfind("Error: ", 0), 0u) << full.message;
   EXPECT_TRUE(std::filesystem::is_character_file("/dev/full"));
   EXPECT_EQ(folderContents(folder.folder()), std::vector<std::string>{"report.pdf"});
+}
+
+// A small export fits in the stream's buffer, so every write the writer makes succeeds and only the
+// flush meets the device's refusal: that flush and the stream's state decide, whatever the writer
+// itself returned.
+TEST(ExportJob, EveryFormatToADeviceThatRefusesItsBytesFails) {
+  ASSERT_TRUE(std::filesystem::is_character_file("/dev/full"));
+  const LogDataSet data = makeLog(3, 1);
+  struct Case {
+    const char* name;
+    std::function<bool()> written;
+  };
+  const Case cases[] = {
+      {"csv", [&] { return writeCsvFile("/dev/full", data, false).ok; }},
+      {"xlsx", [&] { return writeExport(ExportKind::Xlsx, "/dev/full", data, {}, {}).ok; }},
+      {"pdf", [&] { return writeExport(ExportKind::Pdf, "/dev/full", data, {}, {}).ok; }},
+      {"plain write",
+       [] {
+         return writeFileReplacing("/dev/full",
+                                   [](std::ostream& out) {
+                                     out << "a few bytes";
+                                     return true;
+                                   })
+             .empty();
+       }},
+  };
+  for (const Case& c : cases) EXPECT_FALSE(c.written()) << c.name;
+  EXPECT_TRUE(std::filesystem::is_character_file("/dev/full"));
 }
 
 TEST(ExportJob, UnknownExtensionReachingTheWorker) {

@@ -46,7 +46,7 @@ inline ToolRun runTool(std::vector<std::string> argv) {
 }
 
 // Every sheet of an .xlsx file as openpyxl sees it: {"sheets": [{"name", "rows": [[cell...]...]}]},
-// a cell being {"v": value, "t": data type ("n", "s"), "red": font colour is red}. Debian's python3
+// a cell being {"v": value, "t": data type ("n", "s"), "f": number format, "red": font colour is red}. Debian's python3
 // (with python3-openpyxl) is called by its path: another python3 may come first on PATH.
 inline nlohmann::json readWorkbook(const std::string& path) {
   static const char* kScript = R"(
@@ -59,7 +59,7 @@ for sheet in book.worksheets:
         cells = []
         for c in row:
             rgb = c.font.color.rgb if c.font is not None and c.font.color is not None else None
-            cells.append({"v": c.value, "t": c.data_type,
+            cells.append({"v": c.value, "t": c.data_type, "f": c.number_format,
                           "red": isinstance(rgb, str) and rgb.upper().endswith("FF0000")})
         rows.append(cells)
     sheets.append({"name": sheet.title, "rows": rows})

@@ -72,6 +72,26 @@ TEST(WorkbookExport, CellsNumbersAndRedValuesReadBackByOpenpyxl) {
   EXPECT_EQ(rows[6][0]["red"], false);
 }
 
+// A value cell shows the channel's decimals: 3.142 stays 3.142 on the screen, not 3.
+TEST(WorkbookExport, NumberFormatFollowsTheChannelsDecimals) {
+  TempFolder folder;
+  LogDataSet data = makeLog(1, 5);
+  data.channelDecimals = {0, 1, 2, 3, 7};
+  data.sampleValues[0] = {3.14159f, 3.14159f, 3.14159f, 3.14159f, 3.14159f};
+  const std::string path = folder.file("decimals.xlsx");
+  ASSERT_EQ(writeWorkbook(path, data, {}, {}), "");
+  const json book = readWorkbook(path);
+  ASSERT_TRUE(book.is_object());
+  const json& values = book["sheets"][0]["rows"][4];
+  ASSERT_EQ(values.size(), 8u);
+  const char* formats[] = {"0", "0.0", "0.00", "0.000", "0"};  // decimals outside 1..3 show none
+  const double numbers[] = {3, 3.1, 3.14, 3.142, 3};
+  for (std::size_t j = 0; j < 5; ++j) {
+    EXPECT_EQ(values[3 + j]["f"], formats[j]) << "channel " << j + 1;
+    EXPECT_DOUBLE_EQ(values[3 + j]["v"].get<double>(), numbers[j]) << "channel " << j + 1;
+  }
+}
+
 TEST(WorkbookExport, EightChannelsAreHeadedWithTheirNames) {
   TempFolder folder;
   const LogDataSet data = makeLog(2, 8);

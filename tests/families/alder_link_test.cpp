@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -321,9 +322,12 @@ TEST(AlderLink, DownloadThatCannotBeSavedIsNotReportedAsSuccess) {
   s.settings.dataFolder = s.folder() + "/blocker/";
   s.controller->download();
   ASSERT_TRUE(s.settle());
-  EXPECT_EQ(
-      lastDialogText(s),
-      "\r\n Save Failed. File Path no found, Please configuration download path or delete file ardeno.ini.");
+  EXPECT_EQ(lastDialogText(s).rfind("\r\n Save Failed. File Path no found, Please configuration download path or "
+                                    "delete file ardeno.ini.\r\nCannot create the file ",
+                                    0),
+            0u)
+      << lastDialogText(s);
+  EXPECT_NE(lastDialogText(s).find(std::strerror(ENOTDIR)), std::string::npos) << lastDialogText(s);
   EXPECT_TRUE(s.host.dialogButtonsEnabled);
   EXPECT_EQ(std::count(s.host.dialogTexts.begin(), s.host.dialogTexts.end(), "\r\nSuccess."), 0);
   EXPECT_EQ(s.data->sampleCount, 20u);  // still in memory, for File > Save

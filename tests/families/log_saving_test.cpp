@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -102,7 +103,10 @@ TEST_F(LogSaving, FailedSaveKeepsTheEarlierLogAndLeavesNoBrokenFile) {
     test_support::FileSizeLimit full(16 * 1024);
     EXPECT_FALSE(saveDownloadedLog(context()));
   }
-  EXPECT_EQ(host.dialogTexts.back(), kSaveFailed);
+  EXPECT_EQ(host.dialogTexts.back(),
+            std::string(kSaveFailedBecause) + "Cannot write the file " + base_ +
+                "/data/Logfiles/1234567890_20240305_1430_1.ardx: " + std::strerror(EFBIG))
+      << "the folder is there: the system's reason, no advice about the download path";
   EXPECT_EQ(data->currentFilePath, path) << "still the file saved before";
   std::ifstream again(path, std::ios::binary);
   EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(again), {}) == earlier);
@@ -115,9 +119,10 @@ TEST_F(LogSaving, FolderThatCannotBeMadeLeavesTheDataSetAlone) {
   settings.dataFolder = base_ + "/blocker/";
   data->currentFilePath = "/earlier/file.ardx";
   EXPECT_FALSE(saveDownloadedLog(context()));
-  EXPECT_EQ(
-      host.dialogTexts.back(),
-      "\r\n Save Failed. File Path no found, Please configuration download path or delete file ardeno.ini.");
+  EXPECT_EQ(host.dialogTexts.back(),
+            "\r\n Save Failed. File Path no found, Please configuration download path or delete file "
+            "ardeno.ini.\r\nCannot create the file " +
+                base_ + "/blocker/Logfiles/1234567890_20240305_1430.ardx: " + std::strerror(ENOTDIR));
   EXPECT_EQ(data->currentFilePath, "/earlier/file.ardx");
   EXPECT_EQ(host.fileListRefreshes, 0);
 }
@@ -125,7 +130,9 @@ TEST_F(LogSaving, FolderThatCannotBeMadeLeavesTheDataSetAlone) {
 TEST_F(LogSaving, ConvertedLogNeedsTheExistingFolder) {
   data->currentFilePath = "/earlier/file.ardx";
   EXPECT_FALSE(saveConvertedLog(context()));
-  EXPECT_EQ(host.dialogTexts.back(), "\r\n Failed.");
+  EXPECT_EQ(host.dialogTexts.back(),
+            "\r\n Failed. Cannot create the file " + base_ +
+                "/data/Logfiles/1234567890_20240305_1430_C.ardx: " + std::strerror(ENOENT));
   EXPECT_FALSE(std::filesystem::exists(base_ + "/data/Logfiles"));
   EXPECT_EQ(data->currentFilePath, "/earlier/file.ardx");
 

@@ -169,6 +169,27 @@ TEST(MaplePane, ValidationFollowsTheVariantAndTheEntries) {
             "Configuration is invalid.\r\n1. The Record interval is invalid, and it must be in [10,86400].");
 }
 
+TEST(MaplePane, AnOffsetThatDoesNotFitItsSixteenBitTenthsIsRefused) {
+  struct Case {
+    const char* typed;
+    bool accepted;
+  };
+  const Case cases[] = {{"3276.7", true},  {"-3276.8", true}, {"-2.36", true},
+                        {"3276.8", false}, {"-3276.9", false}, {"5000", false},
+                        {"21421474836487483648", false}, {"abc", false}, {"2,5", false}, {"", false}};
+  for (const Case& c : cases) {
+    for (int channel = 0; channel < 2; ++channel) {
+      MapleFixture f(5, 2);
+      f.config.configVariant = 10;
+      f.pane.load(true);
+      f.pane.valueChanged(kOffset[channel], c.typed);
+      const std::string expected =
+          "Offset " + std::to_string(channel + 1) + " must be a number from -3276.8 to 3276.7.";
+      EXPECT_EQ(f.pane.validate().value_or(""), c.accepted ? "" : expected) << c.typed << " in offset " << channel + 1;
+    }
+  }
+}
+
 TEST(MaplePane, ButtonsRunTheirActionsOnlyWithAConnectedLoggerOutsideRealtime) {
   MapleFixture f(5, 3);
   f.pane.pressButton(kButtonRead);

@@ -36,7 +36,7 @@ bool writeProcFile(const std::string& path, const std::string& text) {
 
 // Becomes root of a user namespace of its own (mapped to the caller) with a private mount
 // namespace, and mounts the small tmpfs over `folder`. Empty on success, else why not.
-std::string mountSmallDisk(const std::string& folder) {
+std::string mountSmallDisk(const std::string& folder, std::size_t bytes) {
   const uid_t uid = ::getuid();
   const gid_t gid = ::getgid();
   if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) return systemError("user and mount namespaces");
@@ -45,8 +45,9 @@ std::string mountSmallDisk(const std::string& folder) {
       !writeProcFile("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1\n"))
     return systemError("user namespace id maps");
   if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return systemError("private mounts");
-  if (::mount("tmpfs", folder.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=64k,mode=0755") != 0)
-    return systemError("tmpfs of 64 KiB");
+  const std::string options = "size=" + std::to_string(bytes / 1024) + "k,mode=0755";
+  if (::mount("tmpfs", folder.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) != 0)
+    return systemError("tmpfs of " + std::to_string(bytes / 1024) + " KiB");
   return {};
 }
 
@@ -134,11 +135,11 @@ SmallDiskRun decode(const std::string& in) {
   return run;
 }
 
-SmallDiskRun runInChild(DiskTrouble trouble, const std::string& folder,
+SmallDiskRun runInChild(DiskTrouble trouble, const std::string& folder, std::size_t diskBytes,
                         const std::function<std::string(const std::string&)>& prepare,
                         const std::function<WriterOutcome(const std::string&)>& write) {
   SmallDiskRun run;
-  run.skipped = mountSmallDisk(folder);
+  run.skipped = mountSmallDisk(folder, diskBytes);
   if (!run.skipped.empty()) return run;
   run.broken = prepare(folder);
   if (!run.broken.empty()) return run;
@@ -164,7 +165,8 @@ const char* troubleName(DiskTrouble trouble) {
 
 SmallDiskRun runOnSmallDisk(DiskTrouble trouble,
                             const std::function<std::string(const std::string&)>& prepare,
-                            const std::function<WriterOutcome(const std::string&)>& write) {
+                            const std::function<WriterOutcome(const std::string&)>& write,
+                            std::size_t diskBytes) {
   TempFolder mountPoint;
   const std::string folder = mountPoint.file("disk");
   fs::create_directory(folder);
@@ -174,7 +176,7 @@ SmallDiskRun runOnSmallDisk(DiskTrouble trouble,
   if (child < 0) return {{}, systemError("fork"), {}, {}, {}};
   if (child == 0) {
     ::close(channel[0]);
-    const std::string report = encode(runInChild(trouble, folder, prepare, write));
+    const std::string report = encode(runInChild(trouble, folder, diskBytes, prepare, write));
     std::size_t sent = 0;
     while (sent < report.size()) {
       const ssize_t n = ::write(channel[1], report.data() + sent, report.size() - sent);

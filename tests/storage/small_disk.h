@@ -26,13 +26,14 @@ struct SmallDiskRun {
   std::vector<std::string> leftOver;  // files that were not there before
 };
 
-// Runs `write` in a child process that mounts a small tmpfs of its own (64 KiB, in a private user
+// Runs `write` in a child process that mounts a small tmpfs of its own (`diskBytes`, in a private user
 // and mount namespace, so this works for root, for whom permissions never refuse a write) over an
 // empty folder. `prepare` first puts the earlier files there; then the disk is filled to the last
 // byte or made read-only, and `write` runs. Every file below the folder is compared before and
 // after; the child reports back through a pipe. `prepare` returns what went wrong, empty when nothing.
 SmallDiskRun runOnSmallDisk(DiskTrouble trouble,
                             const std::function<std::string(const std::string& folder)>& prepare,
-                            const std::function<WriterOutcome(const std::string& folder)>& write);
+                            const std::function<WriterOutcome(const std::string& folder)>& write,
+                            std::size_t diskBytes = 64 * 1024);
 
 }  // namespace ardeno::test_support

@@ -1,22 +1,27 @@
 // Every file the program writes, written onto a disk that is full or read-only: the user is told
 // (never "Success"), the earlier file keeps its bytes and no temporary file stays behind.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <sstream>
 
 #include "../database/database_fixtures.h"
 #include "../database/odbc_environment.h"
+#include "../database/postgres_server.h"
 #include "../logdata/test_files.h"
 #include "display/bmp_file.h"
 #include "display/export/csv_export.h"
 #include "display/export/export_job.h"
 #include "display/export/office_convert.h"
+#include "families/common/log_saving.h"
 #include "link/database_writer.h"
 #include "link/odbc_settings.h"
 #include "logdata/log_file.h"
 #include "logdata/settings_file.h"
+#include "sim/recording_host.h"
 #include "small_disk.h"
 
 namespace ardeno {
@@ -64,6 +69,18 @@ const std::vector<Writer>& writers() {
          const LogFileResult result =
              writeLogFile(*sampleLog(), folder + "/Logfiles/1234567890_20260314_2359.ardx");
          return WriterOutcome{result.ok(), result.message};
+       }},
+      // What the user reads after a download that could not be saved.
+      {"downloaded log", "Logfiles/1234567890_20260314_2359.ardx",
+       [](const std::string& folder) {
+         auto data = std::make_unique<LogDataSet>(*sampleLog());
+         const AppSettings settings = settingsIn(folder);
+         sim::RecordingHost host;
+         std::string progressText;
+         const bool saved = saveDownloadedLog({*data, settings, host, progressText});
+         std::string shown;
+         for (const std::string& text : host.dialogTexts) shown += text + "\n";
+         return WriterOutcome{saved, shown};
        }},
       {"converted log kept beside an earlier one", "Logfiles/1234567890_20260314_2359_C.ardx",
        [](const std::string& folder) {
@@ -118,7 +135,10 @@ const std::vector<Writer>& writers() {
          return WriterOutcome{result.connected && result.written == result.total,
                               databaseWriteMessage(result) + "\n" + result.lastError};
        },
-       [](DiskTrouble) { return std::string("0 of 40 rows written, 40 not written."); },
+       [](DiskTrouble) {
+         return std::string(
+             "0 of 40 rows written, 3 rows already in the table, 37 not written.\nThe database said: ");
+       },
        [](const std::string& folder) {
          if (std::string failed = writeOdbcIni(folder + "/", {kOdbcKindFile, "", "", ""}); !failed.empty())
            return failed;
@@ -169,6 +189,40 @@ TEST(WriterOnATroubledDisk, ReportsTheFailureKeepsTheEarlierFileAndLeavesNothing
     if (!skipped.empty()) break;
   }
   if (!ranAny) GTEST_SKIP() << "no small disk of the test's own: " << skipped;
+}
+
+// A disk that fills up part way through a database write: the count told is the count the table
+// holds, whatever the driver did with the transaction it could not finish.
+TEST(WriterOnATroubledDisk, DatabaseThatFillsTheDiskCountsWhatTheTableHolds) {
+  ASSERT_FALSE(test_support::OdbcEnvironment::folder().empty());
+  const auto log = test_support::makeLog("1234567890", 40000);
+  const test_support::SmallDiskRun run = test_support::runOnSmallDisk(
+      DiskTrouble::full,
+      [](const std::string& folder) { return writeOdbcIni(folder + "/", {kOdbcKindFile, "", "", ""}); },
+      [&log](const std::string& folder) {
+        // Room for a few transactions of rows, not for all of them.
+        const std::string filler = folder + "/filler";
+        const auto room = static_cast<std::uintmax_t>(400 * 1024);
+        if (::truncate(filler.c_str(), static_cast<off_t>(std::filesystem::file_size(filler) - room)) != 0)
+          return WriterOutcome{false, "cannot make room"};
+        const DatabaseWriteResult result = test_support::writeLog(*log, settingsIn(folder));
+        const auto counted = test_support::runCommand("sqlite3 '" + folder + "/" + kEmbeddedDatabaseFile +
+                                                      "' 'SELECT COUNT(*) FROM logs_1234567890'");
+        return WriterOutcome{result.written == result.total,
+                             std::to_string(result.written) + " " + counted.out + databaseWriteMessage(result)};
+      },
+      1024 * 1024);
+  if (!run.skipped.empty()) GTEST_SKIP() << "no small disk of the test's own: " << run.skipped;
+  ASSERT_EQ(run.broken, "");
+  EXPECT_FALSE(run.outcome.reportedSuccess);
+  std::istringstream shown(run.outcome.shown);
+  std::size_t told = 0;
+  std::size_t held = 0;
+  ASSERT_TRUE(shown >> told >> held) << run.outcome.shown;
+  EXPECT_EQ(told, held) << run.outcome.shown;
+  EXPECT_GT(held, 0u) << run.outcome.shown;
+  EXPECT_LT(held, 40000u) << run.outcome.shown;
+  EXPECT_NE(run.outcome.shown.find("The database said: "), std::string::npos) << run.outcome.shown;
 }
 
 }  // namespace

@@ -2,16 +2,31 @@
 
 #include <algorithm>
 #include <charconv>
+#include <string_view>
 
 #include "display/export/file_delivery.h"
 
 namespace ardeno {
 
+std::string csvTextCell(const std::string& text, char separator) {
+  const bool formulaStart =
+      !text.empty() && std::string_view("=+-@").find(text.front()) != std::string_view::npos;
+  const bool splits = text.find_first_of(std::string(",\"\r\n") + separator) != std::string::npos;
+  if (!formulaStart && !splits) return text;
+  std::string cell = "\"";
+  if (formulaStart) cell += '\'';
+  for (char c : text) {
+    cell += c;
+    if (c == '"') cell += '"';
+  }
+  return cell + "\"";
+}
+
 void writeCsv(std::ostream& out, const LogDataSet& data, bool excelComma, char separator) {
   if (data.sampleCount == 0) return;
   const std::size_t channels = std::min<std::size_t>(data.channelCount, kMaxChannels);
-  out << "Logger Name:" << separator << loggerNameText(data) << "\r\n";
-  out << "Serial Number:" << separator << serialNumberText(data) << "\r\n";
+  out << "Logger Name:" << separator << csvTextCell(loggerNameText(data), separator) << "\r\n";
+  out << "Serial Number:" << separator << csvTextCell(serialNumberText(data), separator) << "\r\n";
   out << "Logs Amount:" << separator << static_cast<int>(data.sampleCount) << "\r\n";
   std::string line = "SN";
   line += separator;
@@ -20,7 +35,7 @@ void writeCsv(std::ostream& out, const LogDataSet& data, bool excelComma, char s
   line += "TIME";
   for (std::size_t j = 0; j < channels; ++j) {
     line += separator;
-    line += channelHeaderText(data, j, data.channelUnit[j]);
+    line += csvTextCell(channelHeaderText(data, j, data.channelUnit[j]), separator);
   }
   out << line << "\r\n";
   // Lines are collected into blocks so that the stream is not called per value.

@@ -10,6 +10,12 @@ namespace ardeno {
 
 inline constexpr const char* kCsvSaveFailed = "Failed to save to excel file.";
 
+// A text cell (a logger, channel or unit name) as a spreadsheet takes it for text: a cell that
+// would start a formula (=, +, -, @) or split the line (the separator, a comma, a quote, a line
+// break) is put in quotes, its quotes doubled and a formula start led by an apostrophe; any other
+// text goes out byte for byte.
+std::string csvTextCell(const std::string& text, char separator);
+
 // The CSV text of the whole log: three identity lines, the header and one line per sample, every
 // line ending "\r\n". Writes nothing for an empty log.
 void writeCsv(std::ostream& out, const LogDataSet& data, bool excelComma, char separator = ',');

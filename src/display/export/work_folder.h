@@ -5,7 +5,8 @@
 namespace ardeno {
 
 // A private folder below $TMPDIR (or /tmp) for the files an export makes on its way; removed with
-// everything in it when the object goes.
+// everything in it when the object goes. Such folders that a killed export left there are removed
+// once they are an hour old.
 class WorkFolder {
  public:
   WorkFolder();

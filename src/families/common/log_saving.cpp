@@ -1,5 +1,8 @@
 #include "families/common/log_saving.h"
 
+#include <filesystem>
+#include <string_view>
+
 #include "logdata/log_file.h"
 #include "logdata/log_folder.h"
 
@@ -11,6 +14,15 @@ std::string fileNameOf(const std::string& path) {
   return path.substr(path.find_last_of('/') + 1);
 }
 
+// The failure with the system's reason ("No space left on device"). The advice about the download
+// path is given only when the log folder is not there, which is what it is about.
+std::string failureText(const char* failure, const std::string& path, const std::string& reason) {
+  std::error_code error;
+  const bool folderThere = std::filesystem::is_directory(std::filesystem::path(path).parent_path(), error);
+  if (failure == std::string_view(kSaveFailed) && folderThere) return kSaveFailedBecause + reason;
+  return failure + std::string(failure == std::string_view(kSaveFailed) ? "\r\n" : " ") + reason;
+}
+
 bool saveAs(SaveContext& c, const std::string& fileName, bool createFolder, const char* failure) {
   const std::string path = logFilePath(c.settings.dataFolder, fileName);
   if (createFolder) ensureLogFolder(c.settings.dataFolder);
@@ -19,9 +31,9 @@ bool saveAs(SaveContext& c, const std::string& fileName, bool createFolder, cons
   // A file that was opened but not completely written counts as a failure too: reporting it as
   // saved would lose the download without a word.
   std::string savedPath;
-  if (!saveLogFileBeside(c.data, path, savedPath).ok()) {
-    c.progressText = failure;
-    c.host.openMessageDialog(failure, true);
+  if (const LogFileResult saved = saveLogFileBeside(c.data, path, savedPath); !saved.ok()) {
+    c.progressText = failureText(failure, path, saved.message);
+    c.host.openMessageDialog(c.progressText, true);
     return false;
   }
   // Only a written file names the data set: the title must never show a log that is not on disk.

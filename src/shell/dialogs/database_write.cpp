@@ -33,16 +33,27 @@ void writeDatabase(QWidget* parent, const LogDataSet& data, const AppSettings& s
   DatabaseWriteResult result;
   QEventLoop wait;
   std::thread worker([&, cancelled, window] {
-    result = writeDatabaseRows(*job, [cancelled, window](std::size_t written, std::size_t all) {
+    const auto show = [window](QString text, std::size_t inTable) {
       QMetaObject::invokeMethod(
           window,
-          [window, written, all] {
-            window->setLabelText(QString("%1 of %2 rows written").arg(written).arg(all));
-            window->setValue(static_cast<int>(written));
+          [window, text, inTable] {
+            window->setLabelText(text);
+            window->setValue(static_cast<int>(inTable));
           },
           Qt::QueuedConnection);
-      return !*cancelled;
-    });
+    };
+    std::size_t inTable = 0;
+    result = writeDatabaseRows(
+        *job,
+        [cancelled, &show, &inTable](std::size_t rows, std::size_t all) {
+          inTable = rows;
+          show(QString("%1 of %2 rows in the table").arg(rows).arg(all), rows);
+          return !*cancelled;
+        },
+        [cancelled, &show, &inTable](int waited) {
+          show(QString("%1 (%2 s)").arg(kWaitingForDatabase).arg(waited), inTable);
+          return !*cancelled;
+        });
     QMetaObject::invokeMethod(&wait, &QEventLoop::quit, Qt::QueuedConnection);
   });
   wait.exec();
