@@ -94,7 +94,8 @@ int runRealtime(const std::vector<std::string>& arguments) {
       printSample(data, data.sampleCount - 1);
       ++printed;
     }
-    return interrupted != 0 || !link.connected || (count > 0 && printed >= count);
+    return interrupted != 0 || !link.connected || link.realtimeUnreadableReported ||
+           (count > 0 && printed >= count);
   };
   // Silence for three sampling intervals ends a counted run; an open-ended run waits for Ctrl+C.
   const auto silence = std::chrono::milliseconds(realtimeIntervalMs(session.config()) * 3LL);
@@ -113,9 +114,12 @@ int runRealtime(const std::vector<std::string>& arguments) {
   std::signal(SIGTERM, SIG_DFL);
 
   if (!link.connected) return fail("realtime: the link to the logger was lost");
+  // A counted run may fall silent before a run of unreadable answers is long enough to report.
+  const bool unreadable = link.realtimeUnreadableReported || (silent && link.realtimeUnreadableTicks > 0);
   stopRealtime(controller);
   controller.disconnect();
   if (saveFailed) return fail("realtime: the readings could not be saved");
+  if (unreadable) return fail("realtime: the logger answers, but its readings could not be read");
   if (silent) return fail("realtime: the logger stopped answering");
   return 0;
 }

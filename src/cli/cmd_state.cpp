@@ -15,14 +15,15 @@ struct StateCommand {
   const char* name;
   void (LinkController::*run)();
   bool (LinkController::*offered)() const;
+  std::uint8_t state;  // the work state the command leaves the logger in
 };
 
 // The work-state commands of the loggers that log, stand by and stop on request (types 7 and 8).
 constexpr StateCommand kStates[] = {
-    {"log", &LinkController::startLogging, &LinkController::canLogOrStop},
-    {"stop", &LinkController::stopLogging, &LinkController::canLogOrStop},
-    {"standby", &LinkController::standby, &LinkController::canStandby},
-    {"reset", &LinkController::reset, &LinkController::canReset},
+    {"log", &LinkController::startLogging, &LinkController::canLogOrStop, kWorkStateLog},
+    {"stop", &LinkController::stopLogging, &LinkController::canLogOrStop, kWorkStateStop},
+    {"standby", &LinkController::standby, &LinkController::canStandby, kWorkStateIdle},
+    {"reset", &LinkController::reset, &LinkController::canReset, kWorkStateIdle},
 };
 
 const char* stateName(std::uint8_t state) {
@@ -36,6 +37,14 @@ const char* stateName(std::uint8_t state) {
     default:
       return "unknown";
   }
+}
+
+// Type 21 reports its work state but takes no request to change it.
+int reportFixedState(const StateCommand& command, std::uint8_t state) {
+  std::printf("state: %s\n", stateName(state));
+  if (state == command.state) return 0;
+  return fail(std::string("state: logger type 21 takes no work-state request, so it stays in ") +
+              stateName(state) + "; download, delete, realtime and clock set work in every state");
 }
 
 }  // namespace
@@ -59,6 +68,7 @@ int runState(const std::vector<std::string>& arguments) {
   if (!connectAndReadSetup(session)) return 1;
   LinkController& controller = session.controller();
   const int type = session.link().loggerType;
+  if (type == 21) return reportFixedState(*command, session.link().workState);
   if (type != 7 && type != 8)
     return fail("state: logger type " + std::to_string(type) + " has no work state to set");
   // Connecting leaves a logger in standby, so Standby itself is not offered then: it is done.

@@ -127,4 +127,25 @@ std::vector<std::span<const std::uint8_t>> framesOfBlock(std::span<const std::ui
   return frames;
 }
 
+std::vector<std::span<const std::uint8_t>> checkedFramesIn(std::span<const std::uint8_t> bytes) {
+  std::vector<std::span<const std::uint8_t>> frames;
+  for (std::size_t start = 0; start < bytes.size();) {
+    if (!markerAt(bytes, start, kFrameHeader)) {
+      ++start;
+      continue;
+    }
+    std::size_t end = start + kPlainFrameLength;
+    while (end <= bytes.size() && !(markerAt(bytes, end - kFrameTrailer.size(), kFrameTrailer) &&
+                                    checkByteMatches(bytes.subspan(start, end - start))))
+      ++end;
+    if (end > bytes.size()) {
+      ++start;  // a header with no checked end is noise that looks like one
+      continue;
+    }
+    frames.push_back(bytes.subspan(start, end - start));
+    start = end;
+  }
+  return frames;
+}
+
 }  // namespace ardeno

@@ -101,6 +101,11 @@ bool checkReply(const LinkState& link);  // the block in rxBuffer[0, rxCount)
 // unless every frame in it checks.
 std::vector<std::span<const std::uint8_t>> framesOfBlock(std::span<const std::uint8_t> block);
 
+// Every frame in `bytes` whose check byte holds, in order, with the stray bytes before, between
+// and after them left out: line noise around a short answer does not hide it. Empty when no
+// frame checks.
+std::vector<std::span<const std::uint8_t>> checkedFramesIn(std::span<const std::uint8_t> bytes);
+
 // Packed BCD of 0..99.
 constexpr std::uint8_t toPackedBcd(int value) {
   return static_cast<std::uint8_t>(((value / 10) % 10) << 4 | (value % 10));

@@ -175,20 +175,31 @@ void LinkController::onReceive(std::size_t count) {
   if (!downloadRuns() && count <= link_.rxBuffer.size()) {
     const std::vector<std::uint8_t> block(link_.rxBuffer.begin(),
                                           link_.rxBuffer.begin() + static_cast<std::ptrdiff_t>(count));
-    const auto frames = framesOfBlock(block);
-    if (frames.size() > 1) {
-      std::span<const std::uint8_t> previous;
-      for (const std::span<const std::uint8_t> frame : frames) {
-        if (std::equal(frame.begin(), frame.end(), previous.begin(), previous.end())) continue;
-        previous = frame;
-        std::copy(frame.begin(), frame.end(), link_.rxBuffer.begin());
-        link_.rxCount = frame.size();
-        handleBlock(frame.size());
-      }
+    if (link_.realtimeActive) link_.realtimeAnswerArrived = true;
+    auto frames = framesOfBlock(block);
+    // While sampling in realtime only short answers come; noise around them is dropped as a
+    // download drops stray bytes between its packages.
+    if (link_.realtimeActive && frames.size() == 1) {
+      auto checked = checkedFramesIn(block);
+      if (!checked.empty()) frames = std::move(checked);
+    }
+    if (frames.size() > 1 || frames.front().size() != count) {
+      handleFrames(frames);
       return;
     }
   }
   handleBlock(count);
+}
+
+void LinkController::handleFrames(const std::vector<std::span<const std::uint8_t>>& frames) {
+  std::span<const std::uint8_t> previous;
+  for (const std::span<const std::uint8_t> frame : frames) {
+    if (std::equal(frame.begin(), frame.end(), previous.begin(), previous.end())) continue;
+    previous = frame;
+    std::copy(frame.begin(), frame.end(), link_.rxBuffer.begin());
+    link_.rxCount = frame.size();
+    handleBlock(frame.size());
+  }
 }
 
 void LinkController::handleBlock(std::size_t count) {
@@ -734,7 +745,14 @@ bool LinkController::canUseSetupPane() const {
 }
 
 bool LinkController::canDownload() const {
-  return link_.connected && !link_.realtimeActive && link_.workState == kWorkStateIdle;
+  return link_.connected && !link_.realtimeActive && idleForCommands();
+}
+bool LinkController::idleForCommands() const {
+  // A type-21 logger reports whether it logs, stands by or stops, and no request of this program
+  // changes that; it answers downloads, deletes, readings and the clock in every state. Only the
+  // program's own realtime state holds its commands back.
+  if (link_.loggerType == 21) return link_.workState != kWorkStateRealtime;
+  return link_.workState == kWorkStateIdle;
 }
 // Only type-1 loggers keep manual logs; to other types the MANU command codes mean something else
 // (setting the clock, requesting log data), so they are never sent there.

@@ -200,6 +200,8 @@ class LinkController : public TransportListener {
  private:
   // A block (or one frame of it) in rxBuffer[0, count): identification or the family's handler.
   void handleBlock(std::size_t count);
+  // Each of the frames cut from one block, in order; a frame repeated at once is handled once.
+  void handleFrames(const std::vector<std::span<const std::uint8_t>>& frames);
   // A download runs; its handlers take every block as it comes.
   bool downloadRuns() const;
   bool identify(std::size_t count);
@@ -218,6 +220,8 @@ class LinkController : public TransportListener {
   void setRateTried(int baud);
   std::string currentPortLabel() const;
   FamilyHooks* hooksOrNull(int row);
+  // The work state lets Download, Delete, Property, Realtime and Set clock go.
+  bool idleForCommands() const;
   // Connected, not sampling, and the logger type's row has the manual-log hook.
   bool manualHooks(LinkAction FamilyHooks::*hook) const;
 

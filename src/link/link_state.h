@@ -18,7 +18,7 @@ using DeviceAddress = std::array<std::uint8_t, kAddressLength>;
 // Rates the connect search knows, in the order of the baudTried flags.
 inline constexpr std::array<int, 5> kSearchRates = {9600, 19200, 38400, 57600, 115200};
 
-// workState values the link itself sets; families 7/8 also store the logger's own state here.
+// workState values the link itself sets; types 7, 8 and 21 also store the logger's own state here.
 inline constexpr std::uint8_t kWorkStateLog = 1;
 inline constexpr std::uint8_t kWorkStateIdle = 2;  // also the logger's Standby
 inline constexpr std::uint8_t kWorkStateStop = 3;
@@ -63,6 +63,14 @@ struct LinkState {
   bool downloadIncomplete = false;
   std::uint8_t requestedWorkState = 0;  // the state the last work-state request asked for
   int realtimeDay = 0;                  // day of month of the last realtime sample, 0 = none remembered
+  // Realtime ticks: whether the current tick has its reading yet and whether anything came back
+  // since it asked; how many ticks in a row got answers none of which could be read, and whether
+  // that run has been reported. The work state to return to when sampling stops.
+  bool realtimeReadingTaken = false;
+  bool realtimeAnswerArrived = false;
+  int realtimeUnreadableTicks = 0;
+  bool realtimeUnreadableReported = false;
+  std::uint8_t workStateBeforeRealtime = kWorkStateIdle;
   bool freshConnection = false;
   int syncPhase = 0;
   ExchangeOutcome outcome = ExchangeOutcome::Pending;

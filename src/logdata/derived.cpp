@@ -167,6 +167,12 @@ float computeDewPoint(const LogDataSet& data, float humidity, float temperature)
   return dp;
 }
 
+bool pairsTemperatureWithHumidity(const LogDataSet& data) {
+  const int first = data.channelKind[0];
+  return data.channelCount >= 2 && (first == kKindCelsius || first == kKindFahrenheit) &&
+         data.channelKind[1] == kKindHumidity;
+}
+
 void computeStatistics(LogDataSet& data, const AppSettings& settings) {
   if (data.sampleCount < 1 || data.channelCount < 1) return;
   data.shownChannelCount = data.channelCount;

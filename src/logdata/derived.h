@@ -18,6 +18,10 @@ inline constexpr int kKindDewPoint = 7;
 // what the loggers' own displays use, so results match them to the last digit.
 float computeDewPoint(const LogDataSet& data, float humidity, float temperature);
 
+// Whether channel 0 of `data` is a temperature and channel 1 a relative humidity: the only pair a
+// dew point is computed from. A concentration or any other reading in their place has none.
+bool pairsTemperatureWithHumidity(const LogDataSet& data);
+
 // Per-channel max/min/avg, the chart layout mode and the integer axis ranges. A three-channel
 // temperature/humidity/dew-point log loses its dew-point channel here when showDewPoint is off.
 void computeStatistics(LogDataSet& data, const AppSettings& settings);

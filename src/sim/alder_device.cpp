@@ -32,6 +32,16 @@ bool wideRecords(int model) {
   }
 }
 
+// Wide records in 32-bit values: hundredths (40, 41) or ten-thousandths (51, 53, 54, 57).
+std::int32_t wideScale(int model) {
+  return model == 40 || model == 41 ? 10 : 1000;
+}
+
+// Model codes whose third channel is a dew point the logger works out itself.
+bool sendsDewPoint(int model) {
+  return model == 5 || model == 13;
+}
+
 std::tm unpackTime(std::uint32_t w) {
   std::tm t{};
   t.tm_sec = static_cast<int>(w & 0x3F);
@@ -120,6 +130,13 @@ std::int32_t alderRawValue(int index, int slot) {
   return 550 + static_cast<std::int32_t>(std::lround(120.0 * std::cos(phase)));
 }
 
+std::int32_t alderDewPoint(int index) {
+  const double t = alderRawValue(index, 0) / 10.0;
+  const double rh = alderRawValue(index, 1) / 10.0;
+  const double gamma = std::log(rh / 100.0) + 17.62 * t / (243.12 + t);
+  return static_cast<std::int32_t>(std::lround(243.12 * gamma / (17.62 - gamma) * 10.0));
+}
+
 std::string alderRecordTime(const AlderOptions& options, int index) {
   const std::tm t = alderRecordTm(options, index);
   char text[32];
@@ -184,6 +201,11 @@ std::vector<std::uint8_t> AlderDevice::answerCommand(std::span<const std::uint8_
     default:
       return {};
   }
+}
+
+std::int32_t AlderDevice::tenthsValue(int index, int slot) const {
+  if (slot == 2 && sendsDewPoint(options().modelCode)) return alderDewPoint(index);
+  return alderRawValue(index, slot);
 }
 
 bool AlderDevice::universalInput() const {
@@ -262,12 +284,12 @@ std::vector<std::uint8_t> AlderDevice::record(int index, std::size_t length, boo
   const int model = options().modelCode;
   std::vector<std::uint8_t> r(length, 0);
   put32(r, 0, packTime(alderRecordTm(alder_, index)));
-  auto v = [index](int slot) { return alderRawValue(index, slot); };
+  auto v = [this, index](int slot) { return tenthsValue(index, slot); };
   if (!manual && wideRecords(model)) {
     if (model == 50 || model == 80 || model == 81) {
-      for (int s = 0; s < 8; ++s) put16(r, 4 + 2 * s, v(s));
+      for (int s = 0; s < 8; ++s) put16(r, 4 + 2 * s, alderRawValue(index, s));
     } else {
-      for (int s = 0; s < 4; ++s) put32(r, 4 + 4 * s, v(s));
+      for (int s = 0; s < 4; ++s) put32(r, 4 + 4 * s, alderRawValue(index, s) * wideScale(model));
     }
   } else if (model == 2) {
     put16(r, 4, v(0));
@@ -362,12 +384,13 @@ std::vector<std::uint8_t> AlderDevice::realtimeReply() {
   const int index = 600 + realtimeCount_++;
   std::vector<std::uint8_t> p(1, 1);
   if (options().loggerType == 12 && alder_.wideRealtime) {
+    // The 37-byte reading is in ten-thousandths.
     p.resize(17);
-    for (int s = 0; s < 4; ++s) put32(p, payloadAt(16 + 4 * s), alderRawValue(index, s));
+    for (int s = 0; s < 4; ++s) put32(p, payloadAt(16 + 4 * s), alderRawValue(index, s) * 1000);
   } else {
     p.resize(11);
-    put32(p, payloadAt(16), alderRawValue(index, 0));
-    for (int s = 1; s < 4; ++s) put16(p, payloadAt(18 + 2 * s), alderRawValue(index, s));
+    put32(p, payloadAt(16), tenthsValue(index, 0));
+    for (int s = 1; s < 4; ++s) put16(p, payloadAt(18 + 2 * s), tenthsValue(index, s));
   }
   return replyFrame(replyCodeOf(cmd::kRealtime), p);
 }

@@ -44,10 +44,14 @@ struct AlderOptions {
 // Reads the --set values of a command line; unknown keys and bad numbers are an error text.
 std::string applyAlderSettings(const std::map<std::string, std::string>& settings, AlderOptions& options);
 
-// The raw integer the simulated logger stores for record `index`, value slot `slot` (0-based), in
-// the units of its record layout (tenths, hundredths or ten-thousandths): slow daily swings of
-// temperature and humidity so that a chart of them looks like a real room.
+// The reading of record `index`, value slot `slot` (0-based), in tenths of its unit: slow daily
+// swings of temperature and humidity so that a chart of them looks like a real room. Records and
+// replies carry it in the unit of their layout (tenths, hundredths or ten-thousandths).
 std::int32_t alderRawValue(int index, int slot);
+
+// The dew point, in tenths of a degree, of the temperature in slot 0 and the humidity in slot 1 of
+// record `index`: what loggers whose third channel is a dew point send there.
+std::int32_t alderDewPoint(int index);
 
 // Time of record `index`, and the same as the 14 digits the program shows.
 std::tm alderRecordTm(const AlderOptions& options, int index);
@@ -78,6 +82,9 @@ class AlderDevice : public DeviceModel {
   std::vector<std::uint8_t> realtimeReply();
   void applyWrite(std::span<const std::uint8_t> request);
   bool universalInput() const;  // model codes 51 and 53 have the input setup
+  // The reading of `slot` as a record or reply in tenths carries it: the dew point where the
+  // logger sends one.
+  std::int32_t tenthsValue(int index, int slot) const;
   std::vector<std::uint8_t> inputScalingReply() const;
   void applyInputScaling(std::span<const std::uint8_t> request);
 

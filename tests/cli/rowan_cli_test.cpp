@@ -111,8 +111,12 @@ TEST(RowanCli, ChannelSetupReadAndWritten) {
   EXPECT_EQ(readJson(home.folder(), read)["unit2"], "PSI");
 }
 
-TEST(RowanCli, DownloadRealtimeClockAndDelete) {
-  SimProcess sim(simArgs({"logs=240", "per-group=50", "sampling=1", "unit1=bar"}));
+// The logger logs (1), stands by (2) or is stopped (3): every command works in each state.
+class RowanCliInState : public testing::TestWithParam<int> {};
+
+TEST_P(RowanCliInState, DownloadRealtimeClockAndDelete) {
+  const std::string state = std::to_string(GetParam());
+  SimProcess sim(simArgs({"logs=240", "per-group=50", "sampling=1", "unit1=bar", "state=" + state}));
   ASSERT_FALSE(sim.path().empty());
   TempFolder home;
   const CliRun download = runCli(home.folder(), {"download", "--port", sim.path()});
@@ -140,6 +144,33 @@ TEST(RowanCli, DownloadRealtimeClockAndDelete) {
   EXPECT_EQ(empty.status, 0) << empty.err;
   EXPECT_NE(empty.out.find("No logs."), std::string::npos) << empty.out;
   EXPECT_NE(empty.out.find("samples: 0\n"), std::string::npos) << empty.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(WorkStates, RowanCliInState, testing::Values(1, 2, 3));
+
+TEST(RowanCli, StateCommandSaysTheStateTheLoggerStaysIn) {
+  struct Case {
+    const char* loggerState;
+    const char* asked;
+    int status;
+    const char* printed;
+  };
+  const Case cases[] = {{"1", "standby", 1, "state: log\n"},
+                        {"1", "log", 0, "state: log\n"},
+                        {"3", "log", 1, "state: stop\n"},
+                        {"2", "standby", 0, "state: standby\n"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.loggerState) + " " + c.asked);
+    SimProcess sim(simArgs({std::string("state=") + c.loggerState}));
+    ASSERT_FALSE(sim.path().empty());
+    TempFolder home;
+    const CliRun run = runCli(home.folder(), {"state", c.asked, "--port", sim.path()});
+    EXPECT_EQ(run.status, c.status) << run.err;
+    EXPECT_EQ(run.out, c.printed);
+    if (c.status != 0) {
+      EXPECT_NE(run.err.find("takes no work-state request"), std::string::npos) << run.err;
+    }
+  }
 }
 
 }  // namespace

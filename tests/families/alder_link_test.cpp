@@ -252,10 +252,10 @@ TEST(AlderLink, DownloadsOfTypes9And12UseTheirRecordLayouts) {
   struct Case {
     int type, model;
     const char* opening;
-    float divisor;
   };
-  const Case cases[] = {{9, 41, "Downloading data, please wait...", 100.0f},
-                        {12, 51, "Begin to download logs from the logger. Please wait...", 10000.0f}};
+  // Hundredths (model 41) and ten-thousandths (model 51) on the wire; the same readings shown.
+  const Case cases[] = {{9, 41, "Downloading data, please wait..."},
+                        {12, 51, "Begin to download logs from the logger. Please wait..."}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.type);
     sim::AlderOptions options;
@@ -274,7 +274,7 @@ TEST(AlderLink, DownloadsOfTypes9And12UseTheirRecordLayouts) {
     ASSERT_EQ(saved->sampleCount, 120u);
     for (int i : {0, 49, 50, 119})
       for (int slot = 0; slot < 4; ++slot)
-        EXPECT_FLOAT_EQ(saved->sampleValues[i][slot], sim::alderRawValue(i, slot) / c.divisor)
+        EXPECT_FLOAT_EQ(saved->sampleValues[i][slot], sim::alderRawValue(i, slot) / 10.0f)
             << i << " " << slot;
   }
 }
@@ -526,7 +526,7 @@ TEST(AlderLink, WideReadingOfType12SwitchesRealtimeOn) {
   EXPECT_EQ(s.link.workState, kWorkStateRealtime);
   ASSERT_EQ(s.data->sampleCount, 1u);  // starts from sample 0
   for (int slot = 0; slot < 4; ++slot)
-    EXPECT_FLOAT_EQ(s.data->sampleValues[0][slot], sim::alderRawValue(600, slot) / 10000.0f);
+    EXPECT_FLOAT_EQ(s.data->sampleValues[0][slot], sim::alderRawValue(600, slot) / 10.0f);
 }
 
 TEST(AlderLink, FullLoggerDownloadThroughThePty) {

@@ -241,12 +241,15 @@ TEST(BirchLink, EmptyLoggerDeleteAndRealtime) {
   for (int j = 0; j < 3; ++j) EXPECT_FLOAT_EQ(s.data->sampleValues[0][j], sim::birchValue(600, j)) << j;
 }
 
-TEST(BirchLink, ManualLogsAreFetchedAndDeletedAsOnTypeOne) {
+class BirchManualLogs : public testing::TestWithParam<int> {};
+
+// Model 64 holds a concentration, a temperature and a humidity: "Show Dew Point" (the parameter)
+// finds no temperature and humidity pair at the front and adds no dew point.
+TEST_P(BirchManualLogs, AreFetchedAndDeletedAsOnTypeOne) {
   sim::AlderOptions alder;
   alder.manualLogs = 5;
   AlderSession s(birchLogger(64, alder));
-  // The values as read: with "Show Dew Point" on, type 1's layout puts a dew point in value 3.
-  s.settings.showDewPoint = 0;
+  s.settings.showDewPoint = GetParam();
   ASSERT_TRUE(s.connect());
   EXPECT_EQ(s.config.manualLogs, 5);
   ASSERT_TRUE(s.controller->canDownloadManual());
@@ -280,6 +283,8 @@ TEST(BirchLink, ManualLogsAreFetchedAndDeletedAsOnTypeOne) {
   EXPECT_EQ(lastDialogText(s), "\r\nNo MANU logs.");
   EXPECT_EQ(logFiles(s).size(), 1u);
 }
+
+INSTANTIATE_TEST_SUITE_P(ShowDewPoint, BirchManualLogs, testing::Values(0, 1));
 
 TEST(BirchLink, WriteReachesTheLoggerAndIsReadBack) {
   for (const int model : {64, 57, 70}) {

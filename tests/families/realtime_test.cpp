@@ -19,6 +19,7 @@
 #include "link/serial_transport.h"
 #include "logdata/log_file.h"
 #include "sim/alder_device.h"
+#include "sim/device_model.h"
 #include "sim/logger_server.h"
 #include "sim/recording_host.h"
 #include "sim/scripted_transport.h"
@@ -51,17 +52,26 @@ class FixedClock {
   std::tm now_{};
 };
 
+// A logger of types 1, 9 or 12 that samples every 5 s.
+std::unique_ptr<sim::DeviceModel> packetLogger(int type, int model, sim::DeviceOptions device,
+                                               sim::AlderOptions alder) {
+  device.loggerType = type;
+  device.modelCode = model;
+  device.serial = "RT00000007";
+  alder.samplingInterval = 5;
+  return std::make_unique<sim::AlderDevice>(device, alder);
+}
+
 // Blocks from the pseudo-terminal arrive through the poll loop; the link's timers are virtual.
 struct RealtimeSession {
-  RealtimeSession(int type, int model, sim::DeviceOptions device = {}, sim::AlderOptions alder = {}) {
+  RealtimeSession(int type, int model, sim::DeviceOptions device = {}, sim::AlderOptions alder = {})
+      : RealtimeSession(packetLogger(type, model, std::move(device), alder)) {}
+  // Any simulated logger; its sampling interval should be 5 s.
+  explicit RealtimeSession(std::unique_ptr<sim::DeviceModel> logger) {
     char pattern[] = "/tmp/ardeno-realtime-XXXXXX";
     folder = mkdtemp(pattern);
     settings.dataFolder = folder + "/";
-    device.loggerType = type;
-    device.modelCode = model;
-    device.serial = "RT00000007";
-    alder.samplingInterval = 5;
-    server = std::make_unique<sim::LoggerServer>(std::make_unique<sim::AlderDevice>(device, alder));
+    server = std::make_unique<sim::LoggerServer>(std::move(logger));
     server->start();
     controller = std::make_unique<LinkController>(link, config, *data, settings, transport, clock, host);
     registerFamilies(*controller);
@@ -128,10 +138,9 @@ TEST(Realtime, ReadingsArriveAtTheSamplingIntervalUntilStopSavesThem) {
   struct Case {
     int type;
     int model;
-    bool wide;
-    float firstValueScale;
+    bool wide;  // the 37-byte reading in ten-thousandths
   };
-  for (const Case c : {Case{1, 4, false, 10.0f}, Case{12, 54, false, 10.0f}, Case{12, 54, true, 10000.0f}}) {
+  for (const Case c : {Case{1, 4, false}, Case{12, 54, false}, Case{12, 54, true}}) {
     SCOPED_TRACE(testing::Message() << "type " << c.type << (c.wide ? " wide" : ""));
     FixedClock wallClock;
     sim::AlderOptions alder;
@@ -164,7 +173,7 @@ TEST(Realtime, ReadingsArriveAtTheSamplingIntervalUntilStopSavesThem) {
     ASSERT_TRUE(s.readingsReach(3));
     EXPECT_EQ(stampText(s.data->timeStamps[0]), "20260314235800");
     EXPECT_EQ(stampText(s.data->timeStamps[2]), "20260314235900");
-    EXPECT_FLOAT_EQ(s.data->sampleValues[2][0], sim::alderRawValue(602, 0) / c.firstValueScale);
+    EXPECT_FLOAT_EQ(s.data->sampleValues[2][0], sim::alderRawValue(602, 0) / 10.0f);
     EXPECT_EQ(s.host.redraws.back(), ChartTitle::Realtime);
 
     s.host.fileListRefreshes = 0;
@@ -265,6 +274,108 @@ TEST(Realtime, CableLossStopsSamplingAndSavesTheReadings) {
   ASSERT_EQ(s.logFiles(), std::vector<std::string>{"RT00000007_20260314_2358.ardx"});
   EXPECT_EQ(s.readBack("RT00000007_20260314_2358.ardx")->sampleCount, 2u);
   EXPECT_EQ(s.host.messageTexts(), std::vector<std::string>{text::kCableUnplugged});
+}
+
+// Loggers of the two reading layouts that go through the same tick: type 1 (31 bytes) and
+// type 17 (37 bytes, eight channels).
+std::vector<std::unique_ptr<sim::DeviceModel>> loggersOfBothLayouts(const sim::DeviceOptions& faults) {
+  sim::DeviceOptions thermocouples = faults;
+  thermocouples.loggerType = 17;
+  thermocouples.modelCode = 50;
+  thermocouples.serial = "RT00000017";
+  thermocouples.familyOptions = {{"sampling", "5"}};
+  std::vector<std::unique_ptr<sim::DeviceModel>> loggers;
+  loggers.push_back(packetLogger(1, 4, faults, {}));
+  loggers.push_back(sim::makeDeviceModel(thermocouples));
+  return loggers;
+}
+
+TEST(Realtime, AnswersHeldBackByAStallAddOneReadingPerTick) {
+  sim::DeviceOptions device;
+  device.lateMs = 400;
+  for (auto& logger : loggersOfBothLayouts(device)) {
+    SCOPED_TRACE(logger->options().loggerType);
+    RealtimeSession s(std::move(logger));
+    ASSERT_TRUE(s.connect());
+    ASSERT_TRUE(startRealtime(*s.controller));
+    ASSERT_TRUE(s.readingsReach(1));
+    s.server->injectFault(sim::Fault::Late);
+    // The logger holds this tick's answer back; the next tick asks again before it comes, so both
+    // answers arrive within that tick.
+    s.clock.advance(5000);
+    s.loop.runFor(100ms);
+    s.clock.advance(5000);
+    s.loop.runFor(1500ms);
+    EXPECT_EQ(s.realtimeRequests(), 3);
+    EXPECT_EQ(s.data->sampleCount, 2u);
+    s.server->injectFault(sim::Fault::None);
+    s.clock.advance(5000);
+    s.loop.runFor(500ms);
+    EXPECT_EQ(s.data->sampleCount, 3u);
+    EXPECT_FALSE(s.link.realtimeUnreadableReported);
+  }
+}
+
+TEST(Realtime, NoiseAroundEachAnswerIsSkipped) {
+  for (auto& logger : loggersOfBothLayouts({})) {
+    SCOPED_TRACE(logger->options().loggerType);
+    RealtimeSession s(std::move(logger));
+    ASSERT_TRUE(s.connect());
+    s.server->injectFault(sim::Fault::Garbage);
+    ASSERT_TRUE(startRealtime(*s.controller));
+    ASSERT_TRUE(s.readingsReach(1));
+    for (std::uint32_t n = 2; n <= 4; ++n) {
+      s.clock.advance(5000);
+      ASSERT_TRUE(s.readingsReach(n));
+    }
+    EXPECT_FLOAT_EQ(s.data->sampleValues[3][0], sim::alderRawValue(603, 0) / 10.0f);
+    EXPECT_FALSE(s.link.realtimeUnreadableReported);
+  }
+}
+
+TEST(Realtime, ARunOfUnreadableAnswersIsReportedUntilAReadingComes) {
+  RealtimeSession s(1, 4);
+  ASSERT_TRUE(s.connect());
+  ASSERT_TRUE(startRealtime(*s.controller));
+  ASSERT_TRUE(s.readingsReach(1));
+  s.server->injectFault(sim::Fault::BadCheckByte);
+  auto tick = [&s] {
+    s.clock.advance(5000);
+    s.loop.runFor(300ms);
+  };
+  const auto shown = std::pair{0, std::string(kRealtimeAnswersUnreadable)};
+  // A tick is judged when the next one starts: three ticks of unreadable answers, then the fourth.
+  for (int n = 0; n < kUnreadableRealtimeTicks; ++n) tick();
+  EXPECT_FALSE(s.link.realtimeUnreadableReported);
+  tick();
+  EXPECT_TRUE(s.link.realtimeUnreadableReported);
+  ASSERT_FALSE(s.host.statusTexts.empty());
+  EXPECT_EQ(s.host.statusTexts.back(), shown);
+  EXPECT_TRUE(s.host.progressVisible);
+  EXPECT_EQ(s.host.progressText, kRealtimeAnswersUnreadable);
+  EXPECT_EQ(s.data->sampleCount, 1u);
+  tick();
+  EXPECT_EQ(std::count(s.host.statusTexts.begin(), s.host.statusTexts.end(), shown), 1) << "said once";
+
+  s.server->injectFault(sim::Fault::None);
+  tick();
+  EXPECT_EQ(s.data->sampleCount, 2u);
+  EXPECT_FALSE(s.link.realtimeUnreadableReported);
+  EXPECT_EQ(s.host.statusTexts.back(), (std::pair{0, std::string()}));
+  EXPECT_FALSE(s.host.progressVisible);
+}
+
+TEST(Realtime, SilentTicksAreNotUnreadableAnswers) {
+  sim::DeviceOptions device;
+  device.fault = sim::Fault::Silent;
+  device.faultFrom = 3;
+  RealtimeSession s(1, 4, device);
+  ASSERT_TRUE(s.connect());
+  ASSERT_TRUE(startRealtime(*s.controller));
+  for (int n = 0; n < 6; ++n) s.clock.advance(5000);
+  s.loop.runFor(300ms);
+  EXPECT_FALSE(s.link.realtimeUnreadableReported);
+  EXPECT_TRUE(s.host.statusTexts.empty());
 }
 
 TEST(Realtime, NotOfferedForLoggersWithoutReadings) {

@@ -10,6 +10,7 @@
 #include "families/setup_panes.h"
 #include "link/frame_codec.h"
 #include "link/realtime.h"
+#include "logdata/log_file.h"
 #include "sim/rowan_device.h"
 #include "stream_session.h"
 
@@ -251,6 +252,31 @@ TEST(RowanLink, DeleteErasesTheLogs) {
   EXPECT_EQ(s.host.dialogTexts.back(), "No logs.");
 }
 
+TEST(RowanLink, EveryCommandIsOfferedInEachWorkStateAndLeavesTheStateAsTheLoggerReported) {
+  const std::pair<std::uint8_t, const char*> states[] = {{1, "LOG"}, {2, "STANDBY"}, {3, "STOP"}};
+  for (const auto& [state, shown] : states) {
+    SCOPED_TRACE(shown);
+    RowanSession s(rowanLogger({{"state", std::to_string(state)}, {"sampling", "1"}, {"logs", "30"}}));
+    ASSERT_TRUE(s.connect());
+    EXPECT_EQ(s.link.workState, state);
+    ASSERT_FALSE(s.host.statusTexts.empty());
+    EXPECT_EQ(s.host.statusTexts.back(), (std::pair<int, std::string>{4, shown}));
+    LinkController& c = *s.controller;
+    EXPECT_TRUE(c.canDownload() && c.canDelete() && c.canProperty() && c.canStartRealtime() && c.canSetClock());
+
+    ASSERT_TRUE(startRealtime(c));
+    EXPECT_FALSE(c.canDownload() || c.canDelete() || c.canProperty() || c.canSetClock());
+    ASSERT_TRUE(s.loop.runUntil([&s] { return s.data->sampleCount >= 1; }, std::chrono::seconds(10)));
+    stopRealtime(c);
+    EXPECT_EQ(s.link.workState, state);
+
+    const auto saved = s.downloadAndReadBack();
+    ASSERT_NE(saved, nullptr);
+    EXPECT_EQ(saved->sampleCount, 30u);
+    EXPECT_EQ(s.link.workState, state);
+  }
+}
+
 TEST(RowanLink, RealtimeReadingsThenStopSavesThem) {
   RowanSession s(rowanLogger({{"sampling", "1"}}));
   ASSERT_TRUE(s.connect());
@@ -266,9 +292,13 @@ TEST(RowanLink, RealtimeReadingsThenStopSavesThem) {
   };
   EXPECT_FLOAT_EQ(s.data->sampleValues[last][0], at(17));
   EXPECT_FLOAT_EQ(s.data->sampleValues[last][1], at(21));
-  EXPECT_FLOAT_EQ(s.data->sampleValues[last][2], at(23));
   EXPECT_FLOAT_EQ(s.data->sampleValues[0][0], static_cast<float>(s.device.storedSamples().at(0).values[0]));
-  EXPECT_TRUE(std::filesystem::is_regular_file(s.data->currentFilePath));
+  // The reading ends on the check byte where value 3 would: the log has no channel 3.
+  EXPECT_EQ(s.data->channelCount, 2u);
+  ASSERT_TRUE(std::filesystem::is_regular_file(s.data->currentFilePath));
+  LogDataSet saved;
+  ASSERT_TRUE(readLogFile(saved, s.settings, s.data->currentFilePath).ok());
+  EXPECT_EQ(saved.channelCount, 2u);
 }
 
 }  // namespace

@@ -231,7 +231,7 @@ TEST(RowanRecords, ConfigurationWriteOfEveryVariantByteForByte) {
 }
 
 TEST(RowanRecords, RealtimeTakesOnlyTheTwentyNineByteReply) {
-  // Readings at 17, 21 and 23 (the third one's high byte is the check byte); 16, 19, 20 are noise.
+  // Readings at 17 and 21; 16, 19, 20 are noise; byte 23 and the check byte at 24 are no reading.
   Bytes p = hexBytes("01 A5 D2 04 A5 A5 38 FF 2C");
   Bytes reply = test::replyFrame("RW00000021", 0x68, p);
   ASSERT_EQ(reply.size(), 29u);
@@ -239,7 +239,7 @@ TEST(RowanRecords, RealtimeTakesOnlyTheTwentyNineByteReply) {
   ASSERT_TRUE(values.has_value());
   EXPECT_FLOAT_EQ((*values)[0], 123.4f);
   EXPECT_FLOAT_EQ((*values)[1], -20.0f);
-  EXPECT_FLOAT_EQ((*values)[2], static_cast<float>(static_cast<std::int16_t>(reply[24] << 8 | 0x2C)) / 10.0f);
+  for (std::size_t ch = rowan::kRealtimeChannels; ch < kMaxChannels; ++ch) EXPECT_EQ((*values)[ch], 0.0f) << ch;
   p.insert(p.end(), {0, 0});
   EXPECT_FALSE(rowan::realtimeValues(test::replyFrame("RW00000021", 0x68, p)).has_value());
 }

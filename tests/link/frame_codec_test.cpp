@@ -233,6 +233,36 @@ TEST(FrameCodec, ABlockCutAnywhereIsCutIntoFramesOnlyWhereWholeFramesEnd) {
   }
 }
 
+TEST(FrameCodec, CheckedFramesAreFoundWhateverNoiseSurroundsThem) {
+  const auto reading = replyFrame(0x68, {0x01, 0x29, 0x7D, 0x7E, 0x04, 0x01, 0x16, 0x7B, 0x28, 0x33, 0x00});
+  const auto ack = replyFrame(0x56, {0x01});
+  auto corrupt = ack;
+  corrupt[15] = 0x02;
+  // Noise that holds a trailer; and a header with nothing that checks after it.
+  const std::vector<std::uint8_t> noise = {0xA5, 0x29, 0x7D, 0x7E, 0x04, 0xA5};
+  const std::vector<std::uint8_t> header = {0xA5, 0x01, 0x16, 0x7B, 0x28};
+
+  struct Case {
+    const char* what;
+    std::vector<std::uint8_t> bytes;
+    std::vector<std::vector<std::uint8_t>> frames;
+  };
+  const Case cases[] = {
+      {"a frame alone", reading, {reading}},
+      {"noise on both sides", joined({noise, reading, noise}), {reading}},
+      {"two frames with noise between", joined({ack, noise, reading}), {ack, reading}},
+      {"a header in the noise just before a frame", joined({header, ack}), {ack}},
+      {"a frame that fails its check", joined({noise, corrupt, noise}), {}},
+      {"noise alone", joined({noise, header, noise}), {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::vector<std::uint8_t>> found;
+    for (const auto frame : checkedFramesIn(c.bytes)) found.emplace_back(frame.begin(), frame.end());
+    EXPECT_EQ(found, c.frames);
+  }
+}
+
 TEST(FrameCodec, ReplyCodeIsCommandPlusOneWrapping) {
   EXPECT_EQ(replyCodeOf(cmd::kIdentify), 0x52);
   EXPECT_EQ(replyCodeOf(cmd::kReadGprs), 0x8F);

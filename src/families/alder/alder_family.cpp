@@ -13,6 +13,7 @@
 #include "families/spruce_va/spruce_va_setup.h"
 #include "link/frame_codec.h"
 #include "link/link_controller.h"
+#include "logdata/derived.h"
 
 namespace ardeno {
 
@@ -113,8 +114,9 @@ void onManualPackage(LinkController& c, std::span<const std::uint8_t> package) {
   }
   LinkState& link = c.link();
   PackageProgress progress = packageProgress(link);
-  decodeManualPackage(package, manualRecordFormat(link.modelCode, c.settings().showDewPoint != 0), c.data(),
-                      progress);
+  // "Show Dew Point" adds dew points only to a log of temperature and humidity.
+  const bool dewPoints = c.settings().showDewPoint != 0 && pairsTemperatureWithHumidity(c.data());
+  decodeManualPackage(package, manualRecordFormat(link.modelCode, dewPoints), c.data(), progress);
   storePackageProgress(link, progress);
   finishDownload(c);
 }

@@ -5,11 +5,13 @@
 
 #include "families/common/local_clock.h"
 #include "families/common/log_saving.h"
+#include "link/realtime.h"
 #include "logdata/derived.h"
 
 namespace ardeno {
 
 void appendRealtimeReading(LinkController& link, const SampleRow& values) {
+  if (!takeRealtimeReading(link)) return;
   LinkState& state = link.link();
   LogDataSet& data = link.data();
   if (data.sampleCount == 0) link.host().hideProgress();

@@ -6,7 +6,8 @@
 namespace ardeno {
 
 // Appends one realtime reading, the values a family decoded from its reply to the realtime
-// request, to the log, stamped with the computer's local time; then the statistics pass runs and
+// request, to the log, stamped with the computer's local time, unless the current tick of the
+// sampling timer has its reading already; then the statistics pass runs and
 // the chart is redrawn under the "Realtime" title. A reading on a new day first saves the readings
 // of the day before and becomes the first sample of a new log. When that save fails, the readings
 // are kept and sampling goes on in the same log, so nothing collected is lost.

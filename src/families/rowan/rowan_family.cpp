@@ -1,5 +1,6 @@
 #include "families/rowan/rowan_family.h"
 
+#include <algorithm>
 #include <span>
 
 #include "families/birch/birch_pane.h"
@@ -25,6 +26,7 @@ namespace {
 
 namespace text = rowan_text;
 
+constexpr int kStatusPaneWorkState = 4;
 constexpr std::size_t kShortestReply = 20;
 constexpr std::size_t kWidePackageReplyMin = 21;
 constexpr std::size_t kBirchConfigurationLength = 100;
@@ -85,7 +87,12 @@ void onConfiguration(LinkController& c, std::size_t count) {
     finishInBox(c, false, "", text::kConfigLengthError);
     return;
   }
+  // The logger's own state; the status bar shows it as for the loggers whose state is set from
+  // here, although no command of this program changes it for this type.
   link.workState = workState;
+  c.host().setStatusText(kStatusPaneWorkState, workState == kWorkStateLog    ? yew_text::kStatusLog
+                                               : workState == kWorkStateStop ? yew_text::kStatusStop
+                                                                             : yew_text::kStatusStandby);
   link.modelCode = c.config().identity.modelCode;
   // Every later request goes to the serial number the logger reported.
   std::copy_n(c.config().identity.serialNumber.begin(), kAddressLength, link.deviceAddress.begin());
@@ -111,6 +118,16 @@ void onChannelSetup(LinkController& c, std::size_t count) {
   c.host().reloadPane(kChannelSetupPaneId);
 }
 
+// A realtime log holds the channels the reading carries: channel 3 is missing from it rather
+// than shown as a number made from the check byte.
+void onRealtimeReading(LinkController& c, std::size_t count) {
+  const auto values = rowan::realtimeValues(block(c, count));
+  if (!values) return;
+  LogDataSet& data = c.data();
+  data.channelCount = std::min(data.channelCount, rowan::kRealtimeChannels);
+  appendRealtimeReading(c, *values);
+}
+
 void onPackage(LinkController& c, std::size_t count) {
   c.timers().stop(TimerId::Download);
   const auto package = block(c, count);
@@ -124,7 +141,10 @@ void rowanDownload(LinkController& c) {
 constexpr StreamRecordLayout kRowanRecords{StreamRecordKind::Rowan, 12};
 
 void rowanDownloadEnded(LinkController& c) {
+  // A download leaves the logger logging, standing by or stopped as it was.
+  const std::uint8_t loggerState = c.link().workState;
   finishRawStreamDownload(c, kRowanRecords);
+  c.link().workState = loggerState;
 }
 
 bool rowanStreamWhole(LinkController& c) {
@@ -177,7 +197,7 @@ void rowanOnReply(LinkController& c, std::size_t count) {
       finishInBox(c, statusOk(c), text::kClockSet, text::kClockFailed);
       return;
     case kRealtimeReply:
-      if (const auto values = rowan::realtimeValues(block(c, count))) appendRealtimeReading(c, *values);
+      onRealtimeReading(c, count);
       return;
     case kChannelSetupReply:
       onChannelSetup(c, count);

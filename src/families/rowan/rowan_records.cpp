@@ -50,7 +50,6 @@ std::optional<SampleRow> realtimeValues(std::span<const std::uint8_t> r) {
   SampleRow v{};
   v[0] = static_cast<float>(readI16(r, 17)) / 10.0f;
   v[1] = static_cast<float>(readI16(r, 21)) / 10.0f;
-  v[2] = static_cast<float>(readI16(r, 23)) / 10.0f;
   return v;
 }
 

@@ -32,7 +32,9 @@ yew::Variant writeVariant(int modelCode);
 // no extra word for any model.
 void buildWriteRequest(LinkState& link, const LoggerConfig& config, const std::tm& now);
 
-// The three values of a 29-byte realtime reply; nullopt for any other length.
+// Values 1 and 2 of a 29-byte realtime reply; nullopt for any other length. Value 3 would take
+// bytes 23 and 24, and byte 24 is the frame's check byte, so the reply carries no third reading.
+inline constexpr std::uint32_t kRealtimeChannels = 2;
 std::optional<SampleRow> realtimeValues(std::span<const std::uint8_t> reply);
 
 // Reads a channel-setup reply (0x6A with status 1) into the setup and the unit symbols of channels
