@@ -182,10 +182,14 @@ TEST(MaplePane, AnOffsetThatDoesNotFitItsSixteenBitTenthsIsRefused) {
       MapleFixture f(5, 2);
       f.config.configVariant = 10;
       f.pane.load(true);
-      f.pane.valueChanged(kOffset[channel], c.typed);
+      const std::string before = f.pane.value(kOffset[channel]);
       const std::string expected =
-          "Offset " + std::to_string(channel + 1) + " must be a number from -3276.8 to 3276.7.";
-      EXPECT_EQ(f.pane.validate().value_or(""), c.accepted ? "" : expected) << c.typed << " in offset " << channel + 1;
+          "CH" + std::to_string(channel + 1) + " offset must be a number from -3276.8 to 3276.7.";
+      EXPECT_EQ(f.pane.refusal(kOffset[channel], c.typed).value_or(""), c.accepted ? "" : expected)
+          << c.typed << " in offset " << channel + 1;
+      f.pane.valueChanged(kOffset[channel], c.typed);
+      EXPECT_EQ(f.pane.value(kOffset[channel]), c.accepted ? std::string(c.typed) : before) << c.typed;
+      EXPECT_FALSE(f.pane.validate().has_value()) << c.typed;
     }
   }
 }

@@ -432,7 +432,7 @@ std::vector<Case> workStateCases() {
   }
   for (const auto& [model, widths] : {std::pair{63, e}, std::pair{48, b}}) {
     cases.push_back({"type 21, model " + std::to_string(model), patternReply(rowan::kConfigurationLength, 0x54, model),
-                     [model](const Bytes& reply) {
+                     [model = model](const Bytes& reply) {
                        LoggerConfig config;
                        LinkState link = linkOf(model);
                        std::uint8_t state = 0;

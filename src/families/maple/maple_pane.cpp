@@ -3,11 +3,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <limits>
 
 #include "families/common/item_text.h"
 #include "families/maple/maple_records.h"
-#include "link/typed_number.h"
 
 namespace ardeno {
 
@@ -139,14 +137,6 @@ std::vector<std::pair<std::string, long long>> CPropertiesPane_Maple::familySett
 }
 
 std::optional<std::string> CPropertiesPane_Maple::validate() const {
-  // Offsets travel as 16-bit tenths: one beyond them is refused, never wrapped.
-  constexpr const char* kOffsetNames[2] = {"Offset 1", "Offset 2"};
-  for (int i = 0; i < 2; ++i) {
-    const TypedField field{kOffsetNames[i], 10, std::numeric_limits<std::int16_t>::min(),
-                           std::numeric_limits<std::int16_t>::max()};
-    const TypedValue typed = readTypedField(value(kOffset[i]), field);
-    if (!typed.units) return typed.error;
-  }
   return maple::validateWrite(config_.configVariant, config_.hasSamplingInterval, numberValue(kSampling),
                               numberValue(kLogging));
 }
