@@ -43,7 +43,7 @@ TEST(CliInfo, JsonOfATemperatureHumidityDewPointLog) {
   const json& humidity = info["channels"][1];
   EXPECT_EQ(humidity["kind"], 1);
   EXPECT_EQ(humidity["unit"], "%RH");
-  EXPECT_EQ(humidity["label"], "%RH");
+  EXPECT_EQ(humidity["label"], "Humi(%RH)");
   EXPECT_EQ(humidity["decimals"], 1);
   EXPECT_EQ(humidity["name"], "");
   EXPECT_EQ(humidity["shown"], true);

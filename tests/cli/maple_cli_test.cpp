@@ -113,7 +113,7 @@ TEST(MapleCli, DownloadDeleteAndClock) {
        22,
        "MP00012345",
        {"logs=144", "first=20260301000000", "pause=0"},
-       "samples: 83\n"},  // 61 dark records
+       "samples: 144\n"},  // dark records are readings too
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.type);

@@ -32,6 +32,7 @@
 #include "link/realtime.h"
 #include "link/serial_transport.h"
 #include "link/service/service_requests.h"
+#include "link/service/service_texts.h"
 #include "logdata/app_settings.h"
 #include "logdata/log_data_set.h"
 #include "logdata/log_file.h"
@@ -406,7 +407,7 @@ const Row kRows[] = {
      {},
      Exchange::ServiceRead,
      Fault::BadCheckByte,
-     {text::kLoggerNotFound}},
+     {text::kServiceReadUnanswered}},
     // A block longer than 200 bytes is taken whatever its check byte says.
     {"LongPackageWithWrongCheckByte",
      1,

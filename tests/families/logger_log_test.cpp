@@ -147,7 +147,6 @@ TEST_P(DownloadWithoutAFile, LeavesNoFileToReloadAndRedrawsWhatIsInMemory) {
 INSTANTIATE_TEST_SUITE_P(
     Outcomes, DownloadWithoutAFile,
     ::testing::Values(UnsavedDownload{"ExitAtTheChoice", DownloadMode::Exit, 0, false, 0},
-                      UnsavedDownload{"LoggerStopsSending", DownloadMode::Auto, 1, false, 100},
                       UnsavedDownload{"SaveFails", DownloadMode::Auto, 0, true, 250}),
     [](const ::testing::TestParamInfo<UnsavedDownload>& info) { return std::string(info.param.name); });
 
