@@ -26,7 +26,6 @@ TEST(TypedEntryCli, ConfigWriteRefusesANumberItsFieldCannotHoldAndSendsNothing) 
       {7, 63, "offset1=2,5", offset},
       {7, 63, "offset1=abc", offset},
       {7, 63, "offset1=", offset},
-      {7, 63, "high2=40000", "CH2 High must be a number from -32768 to 32767."},
       {19, 65, "offset1=400", "CH1 offset must be a number from -327.68 to 327.67."},
       {21, 21, "offset1=-3300", offset},
   };

@@ -72,14 +72,14 @@ TEST_F(AspenFrameTest, EditsAndWriteReachTheLoggerAndSyncTimeSetsTheClock) {
       << messageText().toStdString();
 }
 
-TEST_F(AspenFrameTest, DownloadSavesTheLitRecordsInAFileThatIsListedAndDrawn) {
+TEST_F(AspenFrameTest, DownloadSavesEveryRecordDarkOnesTooInAFileThatIsListedAndDrawn) {
   connectLogger(maple_item::kSerial, "AS00000018");
   const std::string path = downloadUntil("Success.");
   ASSERT_FALSE(path.empty());
   sim::AspenOptions stored;
   ASSERT_EQ(sim::applyAspenSettings(logger->options().familyOptions, stored), "");
   const std::vector<sim::StoredSample> expected = sim::aspenStoredSamples(stored);
-  ASSERT_LT(expected.size(), 216u);
+  ASSERT_EQ(expected.size(), 216u) << "a reading of 0 lux is a reading";
   auto saved = std::make_unique<LogDataSet>();
   ASSERT_TRUE(readLogFile(*saved, settings, path).ok());
   ASSERT_EQ(saved->sampleCount, expected.size());

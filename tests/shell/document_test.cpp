@@ -125,7 +125,7 @@ TEST_F(DocumentTest, CtrlNEmptiesTheDocumentAndCtrlSStillAsksForAName) {
   QApplication::processEvents();
   EXPECT_EQ(frame->data().sampleCount, 0u);
   EXPECT_TRUE(frame->data().currentFilePath.empty());
-  EXPECT_EQ(frame->windowTitle(), "  - Ardeno") << "an empty document's title is a single space";
+  EXPECT_EQ(frame->windowTitle(), "Ardeno") << "an empty document leaves only the program's name";
   EXPECT_GT(frame->chartView()->chartDrawCount(), drawsBefore);
   EXPECT_EQ(statusText(*frame, status::kTime), " Time");
   for (int id : {cmd::kFileSave, cmd::kFilePrint, cmd::kFilePrintPreview, cmd::kSaveToBmp, cmd::kOriginal})

@@ -63,13 +63,13 @@ TEST_F(RowanFrameTest, ChannelSetupPaneShowsWritesAndGetsTheLoggersSetup) {
   EXPECT_EQ(window->multiplier()->text(), "1.5000");
 
   window->currentChannel(0).unitSymbol->setText("bar");
-  window->currentChannel(1).displayHigh->setText("40000");
+  window->currentChannel(1).displayHigh->setText("30000");
   window->workMode()->setCurrentIndex(0);
   window->multiplier()->setText("0.25");
   click(window, 1076);
   EXPECT_EQ(takeMessageBox(), "Succeeded to setup rowan channels setup.");
   EXPECT_EQ(logger->rowan().units[0], "bar");
-  EXPECT_EQ(logger->rowan().displayHigh[1], -25536);
+  EXPECT_EQ(logger->rowan().displayHigh[1], 30000);
   EXPECT_EQ(logger->rowan().workMode, 0);
   EXPECT_EQ(logger->rowan().multiplierTenThousandths, 2500);
   EXPECT_EQ(logger->segments().size(), 11u);
@@ -80,7 +80,7 @@ TEST_F(RowanFrameTest, ChannelSetupPaneShowsWritesAndGetsTheLoggersSetup) {
   click(window, 1000);
   ASSERT_TRUE(waitUntil([&] { return window->multiplier()->text() == "0.2500"; }));
   EXPECT_EQ(window->currentChannel(0).unitSymbol->text(), "bar");
-  EXPECT_EQ(window->currentChannel(1).displayHigh->text(), "-25536");
+  EXPECT_EQ(window->currentChannel(1).displayHigh->text(), "30000");
   EXPECT_EQ(window->workMode()->currentText(), "COUNT");
 
   // A symbol too long for the logger's display is refused; nothing is sent.

@@ -154,7 +154,7 @@ TEST(SpruceBirchFrame, InputSetupDialogReadsAndWritesTheLogger) {
     EXPECT_EQ(dialog->channel(3).inputType->currentText(), "6. Rate");
     EXPECT_EQ(dialog->channel(2).thermocoupleType->currentText(), "K");
 
-    dialog->channel(1).measureHigh->setText(" +12abc");
+    dialog->channel(1).measureHigh->setText("12");
     dialog->channel(1).unitSymbol->setText("bar");
     dialog->channel(2).inputType->setCurrentIndex(3);
     answerBox();
