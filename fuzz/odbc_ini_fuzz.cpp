@@ -80,15 +80,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   app.programFolder = folder;
   app.dataFolder = folder;
   const auto target = ardeno::odbcTarget(*ini, app, "{SQLite3}");
-  if (ini->kind == ardeno::kOdbcKindOff) {
+  const bool dataSourceKind =
+      ini->kind == ardeno::kOdbcKindDataSource || ini->kind == ardeno::kOdbcKindDataSourceMars;
+  // A data-source kind that names no data source has nothing to connect to.
+  const bool unnamedSource = dataSourceKind && ini->dataSource.find_first_not_of(' ') == std::string::npos;
+  if (ini->kind == ardeno::kOdbcKindOff || unnamedSource) {
     if (target) std::abort();
     return 0;
   }
   if (!target) std::abort();
   const auto parsed = attributes(target->connectionString);
   if (!parsed) std::abort();
-  const bool dataSourceKind =
-      ini->kind == ardeno::kOdbcKindDataSource || ini->kind == ardeno::kOdbcKindDataSourceMars;
   if (dataSourceKind && parsed->at("DSN") != ini->dataSource) std::abort();
   if ((dataSourceKind || ini->kind == ardeno::kOdbcKindFile) &&
       (parsed->at("UID") != ini->userId || parsed->at("PWD") != ini->password))

@@ -100,7 +100,6 @@ TEST(LoggerLog, WriteAfterDisconnectSendsNothingAndNeverReconnects) {
 struct UnsavedDownload {
   const char* name;
   DownloadMode mode;
-  int silentAfterPackage;  // 0: the logger sends everything
   bool unwritableFolder;
   std::uint32_t samplesLeft;
 };
@@ -111,7 +110,6 @@ TEST_P(DownloadWithoutAFile, LeavesNoFileToReloadAndRedrawsWhatIsInMemory) {
   const UnsavedDownload& c = GetParam();
   sim::AlderOptions options;
   options.autoLogs = 250;
-  options.silentAfterPackage = c.silentAfterPackage;
   AlderSession s(device(1, 5), options);
   ASSERT_TRUE(s.connect());
   openOtherLoggersFile(s);
@@ -146,8 +144,8 @@ TEST_P(DownloadWithoutAFile, LeavesNoFileToReloadAndRedrawsWhatIsInMemory) {
 
 INSTANTIATE_TEST_SUITE_P(
     Outcomes, DownloadWithoutAFile,
-    ::testing::Values(UnsavedDownload{"ExitAtTheChoice", DownloadMode::Exit, 0, false, 0},
-                      UnsavedDownload{"SaveFails", DownloadMode::Auto, 0, true, 250}),
+    ::testing::Values(UnsavedDownload{"ExitAtTheChoice", DownloadMode::Exit, false, 0},
+                      UnsavedDownload{"SaveFails", DownloadMode::Auto, true, 250}),
     [](const ::testing::TestParamInfo<UnsavedDownload>& info) { return std::string(info.param.name); });
 
 }  // namespace
