@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "fuzz_log_samples.h"
 #include "fuzz_support.h"
 #include "link/database_writer.h"
 #include "link/odbc_handles.h"
@@ -59,22 +60,7 @@ void buildLog(Input& in, LogDataSet& data) {
   std::memcpy(data.serialNumber.data(), serial.data(), serial.size());
   data.channelCount = 1 + in.byte() % kMaxChannels;
   data.shownChannelCount = data.channelCount;
-  data.sampleCount = in.word() % (kMaxFuzzSamples + 1);
-  // Once the input runs out the last sample repeats, so short inputs still make many rows.
-  for (std::uint32_t i = 0; i < data.sampleCount; ++i) {
-    const auto stamp = in.take(kStampLength);
-    if (stamp.size() == kStampLength)
-      std::copy(stamp.begin(), stamp.end(), data.timeStamps[i].begin());
-    else
-      data.timeStamps[i] = i == 0 ? TimeStamp{'2', '0', '2', '6', '0', '1', '0', '1', '0', '0', '0', '0', '0', '0'}
-                                  : data.timeStamps[i - 1];
-    for (std::size_t j = 0; j < data.channelCount; ++j) {
-      const std::uint32_t bits = in.dword();
-      float value = 0;
-      std::memcpy(&value, &bits, sizeof value);
-      data.sampleValues[i][j] = in.empty() && i > 0 ? data.sampleValues[i - 1][j] : value;
-    }
-  }
+  fuzz::readFuzzSamples(in, data, kMaxFuzzSamples);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "display/export/export_limits.h"
 #include "display/export/pdf_report.h"
 #include "display/export/workbook_export.h"
+#include "fuzz_log_samples.h"
 #include "fuzz_support.h"
 #include "logdata/app_settings.h"
 #include "logdata/derived.h"
@@ -57,22 +58,7 @@ void buildLog(Input& in, LogDataSet& data) {
     data.channelUnit[j] = data.channelLabel[j] = present ? in.text(kMaxTextBytes) : std::string();
     data.channelName[j] = present ? in.text(kMaxTextBytes) : std::string();
   }
-  data.sampleCount = in.word() % (kMaxFuzzSamples + 1);
-  // Once the input runs out the last sample's bytes repeat, so short inputs still make long logs.
-  for (std::uint32_t i = 0; i < data.sampleCount; ++i) {
-    const auto stamp = in.take(kStampLength);
-    if (stamp.size() == kStampLength)
-      std::copy(stamp.begin(), stamp.end(), data.timeStamps[i].begin());
-    else
-      data.timeStamps[i] = i == 0 ? TimeStamp{'2', '0', '2', '6', '0', '1', '0', '1', '0', '0', '0', '0', '0', '0'}
-                                  : data.timeStamps[i - 1];
-    for (std::size_t j = 0; j < data.channelCount; ++j) {
-      const std::uint32_t bits = in.dword();
-      float value = 0;
-      std::memcpy(&value, &bits, sizeof value);
-      data.sampleValues[i][j] = in.empty() && i > 0 ? data.sampleValues[i - 1][j] : value;
-    }
-  }
+  fuzz::readFuzzSamples(in, data, kMaxFuzzSamples);
 }
 
 }  // namespace
