@@ -13,8 +13,8 @@
 
 #include "../tests/database/database_fixtures.h"
 #include "../tests/database/postgres_server.h"
-#include "link/database_writer.h"
-#include "link/odbc_handles.h"
+#include "store/database_writer.h"
+#include "store/odbc_handles.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 
 #include "fuzz_log_samples.h"
 #include "fuzz_support.h"
-#include "link/database_writer.h"
-#include "link/odbc_handles.h"
-#include "link/odbc_settings.h"
+#include "store/database_writer.h"
+#include "store/odbc_handles.h"
+#include "store/odbc_settings.h"
 #include "logdata/app_settings.h"
 #include "logdata/log_data_set.h"
 #include "odbc_leaks.h"

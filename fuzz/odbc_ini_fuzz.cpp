@@ -7,7 +7,7 @@
 #include <string>
 
 #include "fuzz_support.h"
-#include "link/odbc_settings.h"
+#include "store/odbc_settings.h"
 #include "logdata/app_settings.h"
 
 // Reads arbitrary ODBC.INI files and checks the connection string built from them: whatever the

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "link/odbc_handles.h"
+#include "store/odbc_handles.h"
 
 // The ODBC driver manager and the SQLite driver keep allocations until the process ends; they are
 // not ours to free (tests/lsan.supp says the same for the test programs). The libraries the driver

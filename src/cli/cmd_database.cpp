@@ -8,8 +8,8 @@
 
 #include "cli/cli_settings.h"
 #include "cli/commands.h"
-#include "link/database_writer.h"
-#include "link/odbc_settings.h"
+#include "store/database_writer.h"
+#include "store/odbc_settings.h"
 #include "logdata/log_file.h"
 
 namespace ardeno::cli {

@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "link/database_writer.h"
-#include "link/odbc_settings.h"
+#include "store/database_writer.h"
+#include "store/odbc_settings.h"
 #include "logdata/app_settings.h"
 #include "logdata/log_data_set.h"
 

@@ -9,8 +9,8 @@
 #include <functional>
 
 #include "../logdata/test_files.h"
-#include "link/database_writer.h"
-#include "link/odbc_settings.h"
+#include "store/database_writer.h"
+#include "store/odbc_settings.h"
 #include "logdata/settings_file.h"
 
 namespace ardeno {

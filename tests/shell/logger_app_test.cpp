@@ -4,7 +4,7 @@
 #include <QTemporaryDir>
 
 #include "gui_helpers.h"
-#include "link/odbc_settings.h"
+#include "store/odbc_settings.h"
 #include "logdata/log_file.h"
 #include "shell/app/logger_app.h"
 #include "shell/frame/main_frame.h"

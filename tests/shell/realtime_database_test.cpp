@@ -16,8 +16,8 @@
 
 #include "families/common/local_clock.h"
 #include "gui_helpers.h"
-#include "link/database_writer.h"
-#include "link/odbc_settings.h"
+#include "store/database_writer.h"
+#include "store/odbc_settings.h"
 #include "shell/dialogs/database_dlg.h"
 #include "shell/dialogs/msg_dlg.h"
 #include "shell/frame/command_ids.h"

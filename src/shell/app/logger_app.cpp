@@ -8,7 +8,7 @@
 #include <cstdio>
 
 #include "link/link_state.h"
-#include "link/odbc_settings.h"
+#include "store/odbc_settings.h"
 #include "logdata/log_folder.h"
 #include "logdata/settings_file.h"
 #include "shell/demo/demo_logger.h"

@@ -5,7 +5,7 @@
 #include <QLineEdit>
 #include <string>
 
-#include "link/odbc_settings.h"
+#include "store/odbc_settings.h"
 
 namespace ardeno {
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <thread>
 
-#include "link/database_writer.h"
+#include "store/database_writer.h"
 
 namespace ardeno {
 

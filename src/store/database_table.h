@@ -3,7 +3,7 @@
 #include <string>
 #include <unordered_set>
 
-#include "link/database_session.h"
+#include "store/database_session.h"
 
 namespace ardeno {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "link/database_session.h"
-#include "link/odbc_settings.h"
+#include "store/database_session.h"
+#include "store/odbc_settings.h"
 #include "logdata/app_settings.h"
 #include "logdata/log_data_set.h"
 

@@ -1,4 +1,4 @@
-#include "link/database_session.h"
+#include "store/database_session.h"
 
 #include <strings.h>
 

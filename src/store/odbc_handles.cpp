@@ -1,4 +1,4 @@
-#include "link/odbc_handles.h"
+#include "store/odbc_handles.h"
 
 #include <array>
 #include <filesystem>

@@ -1,4 +1,4 @@
-#include "link/database_writer.h"
+#include "store/database_writer.h"
 
 #include <algorithm>
 #include <cctype>
@@ -9,9 +9,9 @@
 #include <filesystem>
 #include <unordered_set>
 
-#include "link/database_session.h"
-#include "link/database_table.h"
-#include "link/odbc_handles.h"
+#include "store/database_session.h"
+#include "store/database_table.h"
+#include "store/odbc_handles.h"
 
 namespace ardeno {
 

@@ -1,4 +1,4 @@
-#include "link/database_table.h"
+#include "store/database_table.h"
 
 #include <algorithm>
 #include <array>

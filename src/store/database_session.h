@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "link/odbc_handles.h"
+#include "store/odbc_handles.h"
 
 namespace ardeno {
 

@@ -1,4 +1,4 @@
-#include "link/odbc_settings.h"
+#include "store/odbc_settings.h"
 
 #include <algorithm>
 #include <filesystem>
