@@ -78,7 +78,8 @@ void reportRows(benchmark::State& state) {
                                                          benchmark::Counter::kIsIterationInvariantRate);
 }
 
-// Seconds that `step` took; what it returns, when not empty, is reported as the benchmark's error.
+// Seconds that `step` took; what it returns, when not empty, is reported as the benchmark's error
+// (after which the benchmark's loop must end).
 double secondsOf(benchmark::State& state, const std::function<std::string()>& step) {
   const auto start = std::chrono::steady_clock::now();
   const std::string failure = step();
@@ -126,6 +127,7 @@ void BM_SqliteThroughOdbc(benchmark::State& state) {
     std::filesystem::remove(file);
     state.ResumeTiming();
     writer += secondsOf(state, [&] { return writeFullLog(job); });
+    if (state.error_occurred()) break;
     state.PauseTiming();
     prepareSqliteImport(file);
     yardstick += secondsOf(state, [&] { return sqliteImport(file) ? "" : "sqlite3 .import failed"; });
@@ -155,16 +157,17 @@ PostgresServer* server() {
   return instance.get();
 }
 
-// A new table, then the rows copied in by psql.
+// A new table, then the rows copied in by psql. Its name is not one the writer would take for an
+// earlier version's table of the log (logs_bench00001).
 void preparePsqlCopy() {
-  server()->psql("DROP TABLE IF EXISTS logs_bench00001");
+  server()->psql("DROP TABLE IF EXISTS yardstick_rows");
   server()->psql(
-      "CREATE TABLE logs_bench00001 (logs_time VARCHAR(19), logs_chone NUMERIC(10,1), logs_chtwo "
+      "CREATE TABLE yardstick_rows (logs_time VARCHAR(19), logs_chone NUMERIC(10,1), logs_chtwo "
       "NUMERIC(10,1))");
 }
 
 bool psqlCopy() {
-  return server()->psql("\\\\copy logs_bench00001 FROM '" + fullLogCsv() + "' WITH (FORMAT csv)").status == 0;
+  return server()->psql("\\\\copy yardstick_rows FROM '" + fullLogCsv() + "' WITH (FORMAT csv)").status == 0;
 }
 
 void BM_PostgresThroughOdbc(benchmark::State& state) {
@@ -182,6 +185,7 @@ void BM_PostgresThroughOdbc(benchmark::State& state) {
     server()->psql("DROP TABLE IF EXISTS \\\"logs_BENCH00001\\\"");
     state.ResumeTiming();
     writer += secondsOf(state, [&] { return writeFullLog(job); });
+    if (state.error_occurred()) break;
     state.PauseTiming();
     preparePsqlCopy();
     yardstick += secondsOf(state, [] { return psqlCopy() ? "" : "psql COPY failed"; });
