@@ -118,12 +118,12 @@ DatabaseWriteResult writeDatabaseRows(const DatabaseJob& job, const DatabaseProg
   std::vector<BoundRow> rows = rowsToWrite(job.rows, stored);
   result.alreadyThere = result.total - rows.size();
 
+  RowInserter inserter(session, table, rows);
+  if (!inserter.prepared()) return finish();
   if (!session.connection().setAutoCommit(false)) {
     session.noteConnectFailure();
     return finish();
   }
-  RowInserter inserter(session, table, rows);
-  if (!inserter.prepared()) return finish();
   std::size_t counted = 0;
   std::size_t transactionRows = kFirstTransactionRows;
   for (std::size_t at = 0; at < rows.size() && !session.ended();) {

@@ -80,6 +80,15 @@ RowInserter::RowInserter(DatabaseSession& session, const DatabaseTable& table, s
                                                reinterpret_cast<SQLPOINTER>(sizeof(BoundRow)), 0));
   if (arrays_) SQLSetStmtAttr(statement_.get(), SQL_ATTR_PARAM_STATUS_PTR, statuses_.data(), 0);
   useMultiRow_ = prepared_ && (session.dbms() == "SQLite" || session.dbms() == "PostgreSQL");
+  // PostgreSQL plans a prepared statement again for the values of each execution until it settles
+  // on one plan; an insert has nothing to choose, so the one plan is asked for from the start. A
+  // server before version 12 refuses the setting, which changes nothing else, so its answer is not
+  // a failure of the write.
+  if (session.dbms() == "PostgreSQL") {
+    std::string sql = "SET plan_cache_mode = force_generic_plan";
+    SQLExecDirect(control_.get(), reinterpret_cast<SQLCHAR*>(sql.data()),
+                  static_cast<SQLINTEGER>(sql.size()));
+  }
 }
 
 RowInserter::~RowInserter() = default;

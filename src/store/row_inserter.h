@@ -28,6 +28,7 @@ class MultiRowInsert;
 // statement again for every row it executes, parameter arrays or not, and each statement costs
 // psqlODBC a round trip or two to the server; for these two the rows go in a few statements that
 // insert many rows each. Other database systems get the one-row statement with parameter arrays.
+// Made while the connection still commits each statement by itself (it sets up the session).
 class RowInserter {
  public:
   RowInserter(DatabaseSession& session, const DatabaseTable& table, std::vector<BoundRow>& rows);
