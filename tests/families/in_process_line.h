@@ -13,6 +13,7 @@
 
 #include "link/ports.h"
 #include "link/serial_transport.h"
+#include "sim/answer_pieces.h"
 #include "sim/device_model.h"
 #include "sim/virtual_clock.h"
 
@@ -102,14 +103,6 @@ class InProcessLine : public Transport {
   bool isOpen() const override { return open_; }
 
  private:
-  struct Piece {
-    std::vector<std::uint8_t> bytes;
-    int pauseMs = 0;  // silence before it
-  };
-  static constexpr int kBlockPauseMs = 200;  // the simulator's pause that makes a block of its own
-  inline static const std::vector<std::uint8_t> kNoise = {0x55, 0xAA, 0x00, 0x29, 0x7D,
-                                                          0x7E, 0x04, 0xFF, 0x13};
-
   sim::Fault faultOf(int request) const {
     if (injectedFrom_ > 0 && request >= injectedFrom_) return injected_;
     const sim::DeviceOptions& options = device_->options();
@@ -127,64 +120,22 @@ class InProcessLine : public Transport {
       ADD_FAILURE() << "a logger that never stops sending is a pseudo-terminal test";
       return;
     }
-    std::vector<std::uint8_t> reply = device_->answer(request);
-    if (reply.empty()) return;
-    reply = sim::applyReplyFault(fault, std::move(reply));
-
-    std::vector<Piece> pieces = {{std::move(reply), 0}};
-    auto followUps = device_->takeFollowUps();
-    for (std::size_t i = 0; i < followUps.size(); ++i)
-      pieces.push_back({std::move(followUps[i]), device_->pauseBeforeFollowUp(i)});
-    const bool lone = pieces.size() == 1;
-    switch (fault) {
-      case Fault::Cut:
-      case Fault::VanishMidway:
-        keepFirstHalf(pieces);
-        break;
-      case Fault::Duplicate:
-        pieces.insert(pieces.begin() + (lone ? 0 : 1), pieces[lone ? 0 : 1]);
-        break;
-      case Fault::Drop:
-        pieces.erase(pieces.begin() + (lone ? 0 : 1));
-        break;
-      case Fault::Garbage:
-        for (Piece& piece : pieces) piece.bytes.insert(piece.bytes.end(), kNoise.begin(), kNoise.end());
-        pieces.insert(pieces.begin(), {kNoise, 0});
-        pieces[1].pauseMs = kBlockPauseMs;
-        break;
-      default:
-        break;
-    }
+    const std::vector<sim::AnswerPiece> pieces = sim::answerPieces(*device_, request, fault);
+    if (pieces.empty()) return;
     const sim::DeviceOptions& options = device_->options();
-    if (options.stallMs > 0 && pieces.size() >= 3) pieces[pieces.size() / 2].pauseMs += options.stallMs;
     std::int64_t start = clock_.now() + options.answerDelayMs;
     if (fault == Fault::Late) start += options.lateMs;
     const std::int64_t end = sendPieces(pieces, start);
     busyUntil_ = std::max(busyUntil_, end);
-    if (fault == Fault::VanishMidway) vanish(end + kBlockPauseMs);
-  }
-
-  // The first half of the answer's bytes, cut inside the piece that crosses the middle.
-  static void keepFirstHalf(std::vector<Piece>& pieces) {
-    std::size_t total = 0;
-    for (const Piece& piece : pieces) total += piece.bytes.size();
-    std::size_t left = total / 2;
-    for (std::size_t i = 0; i < pieces.size(); ++i) {
-      if (pieces[i].bytes.size() >= left) {
-        pieces[i].bytes.resize(left);
-        pieces.resize(left == 0 ? i : i + 1);
-        return;
-      }
-      left -= pieces[i].bytes.size();
-    }
+    if (fault == Fault::VanishMidway) vanish(end + sim::kBlockPauseMs);
   }
 
   // Sends the pieces from `start` on and returns when the last byte left. The program reads a
   // block once the line has been quiet for the gap.
-  std::int64_t sendPieces(const std::vector<Piece>& pieces, std::int64_t start) {
+  std::int64_t sendPieces(const std::vector<sim::AnswerPiece>& pieces, std::int64_t start) {
     std::int64_t at = start;
     std::vector<std::uint8_t> burst;
-    for (const Piece& piece : pieces) {
+    for (const sim::AnswerPiece& piece : pieces) {
       if (piece.pauseMs >= SerialTransport::kQuietGapMs && !burst.empty()) {
         deliverBurst(std::move(burst), at + SerialTransport::kQuietGapMs);
         burst.clear();
