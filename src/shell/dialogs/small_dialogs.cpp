@@ -67,6 +67,10 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
   auto* version = new QLabel(kVersionText, this);
   version->setObjectName("version1100");
   layout->addWidget(version);
+  auto* commit = new QLabel(kCommitText, this);
+  commit->setObjectName("commit");
+  commit->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  layout->addWidget(commit);
   layout->addWidget(new QLabel("Copyright (C) Vireo Instruments. All rights reserved.", this));
   layout->addWidget(new QLabel("Vireo Instruments", this));
   layout->addWidget(new QLabel("Tel: +1 555 0100", this));
