@@ -26,6 +26,8 @@ set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://www.vireo-instruments.example/")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The desktop program loads its windowing plugin (xcb, wayland) at run time, so no library names it.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
 # Legacy .xls export runs LibreOffice headless; the default database is an SQLite file reached
 # through its ODBC driver; the chart's font is metric-compatible with Arial.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS

@@ -9,7 +9,7 @@ bin=${1:-/usr/bin}
 scratch="$(mktemp -d "${TMPDIR:-/tmp}/ardeno-installed.XXXXXX")"
 sim_pid=""
 cleanup() {
-    [ -n "$sim_pid" ] && kill "$sim_pid" 2>/dev/null || true
+    [ -z "$sim_pid" ] || kill "$sim_pid" 2>/dev/null || true
     rm -rf "$scratch"
 }
 trap cleanup EXIT
@@ -24,19 +24,8 @@ echo "== ardeno-cli info"
 "$bin/ardeno-cli" info tests/data/demo_th.ardx
 
 echo "== ardeno-sim and ardeno-cli download"
-"$bin/ardeno-sim" --type 1 --model 4 >"$scratch/simulator.txt" 2>&1 &
-sim_pid=$!
-port=""
-for _ in $(seq 50); do
-    port="$(grep -o '^/dev/[^ ]*' "$scratch/simulator.txt" | head -n 1 || true)"
-    [ -n "$port" ] && break
-    sleep 0.1
-done
-if [ -z "$port" ]; then
-    echo "The simulated logger did not start:" >&2
-    cat "$scratch/simulator.txt" >&2
-    exit 1
-fi
+. scripts/simulator.sh
+start_simulator "$bin/ardeno-sim" "$scratch/simulator.txt" --type 1 --model 4
 "$bin/ardeno-cli" download --port "$port" | tee "$scratch/download.txt"
 log="$(sed -n 's/^saved: //p' "$scratch/download.txt")"
 samples="$(sed -n 's/^samples: //p' "$scratch/download.txt")"

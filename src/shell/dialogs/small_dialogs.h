@@ -4,8 +4,6 @@
 #include <QLineEdit>
 #include <optional>
 
-#include "ardeno_version.h"
-
 namespace ardeno {
 
 // "Rename": asks for the new name of a log file.
@@ -38,8 +36,6 @@ std::optional<QString> askPassword(QWidget* parent);
 class CAboutDlg : public QDialog {
   Q_OBJECT
  public:
-  static constexpr const char* kVersionText = "Ardeno " ARDENO_VERSION;
-  static constexpr const char* kCommitText = "Commit " ARDENO_COMMIT;
   explicit CAboutDlg(QWidget* parent = nullptr);
 };
 
