@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "ardeno_version.h"
 #include "cli/cli_command.h"
 #include "cli/commands.h"
 
@@ -61,6 +62,10 @@ void printUsage(std::FILE* out) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+    std::printf("ardeno-cli %s\n", ARDENO_VERSION_LINE);
+    return 0;
+  }
   if (argc < 2 || std::strcmp(argv[1], "help") == 0 || std::strcmp(argv[1], "--help") == 0) {
     printUsage(argc < 2 ? stderr : stdout);
     return argc < 2 ? 2 : 0;

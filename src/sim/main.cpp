@@ -6,6 +6,7 @@
 #include <variant>
 #include <vector>
 
+#include "ardeno_version.h"
 #include "sim/logger_server.h"
 #include "sim/sim_options.h"
 
@@ -15,6 +16,10 @@ int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
     std::fputs(ardeno::sim::kSimUsage, stdout);
+    return 0;
+  }
+  if (args.size() == 1 && args[0] == "--version") {
+    std::printf("ardeno-sim %s\n", ARDENO_VERSION_LINE);
     return 0;
   }
   const auto parsed = ardeno::sim::parseDeviceOptions(args);
