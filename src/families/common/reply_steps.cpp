@@ -105,6 +105,10 @@ void sendWrite(LinkController& c, const ConfigurationWrite& write) {
   awaitWithProgress(c, write.awaited, write.timeoutMs, 2, write.progress);
 }
 
+void forgetDeletedLogs(LinkController& c, bool deleted) {
+  if (deleted) c.config().storedLogs = 0;
+}
+
 std::function<void(std::string_view)> errorBoxAction(LinkController& c) {
   return [&c](std::string_view message) { c.host().showMessage(message, MessageIcon::Error); };
 }

@@ -69,6 +69,10 @@ bool takeConfiguration(LinkController& link, const std::function<bool()>& parse,
 // it.
 void takeWriteAcknowledgement(LinkController& link, bool confirmed, ResultTexts texts);
 
+// A delete the logger confirmed: it holds no logs now, so the count its configuration announced
+// before no longer says how much a later download must bring.
+void forgetDeletedLogs(LinkController& link, bool deleted);
+
 // Awaits the reply `awaited`: the request is re-sent `resendCount` times (-1: until it is answered)
 // every `timeoutMs`, and `progress` is shown until the reply comes.
 void awaitWithProgress(LinkController& link, std::uint8_t awaited, int timeoutMs, int resendCount,

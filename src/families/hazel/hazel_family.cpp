@@ -96,6 +96,7 @@ void onType2(LinkController& c, std::size_t count) {
       endInBox(c, statusOk(c), {chained ? text::kAllSynchronized : text::kClockSet, text::kCommError});
       break;
     case replyCodeOf(cmd::kDelete):
+      forgetDeletedLogs(c, statusOk(c));
       endInBox(c, statusOk(c), {text::kDeleted2, text::kCommError});
       break;
     default:
@@ -120,6 +121,7 @@ void onType3(LinkController& c, std::size_t count) {
       if (c.host().askOkCancel(text::kWrittenAskDelete)) requestDeleteAll(c);
       break;
     case replyCodeOf(cmd::kDelete):
+      forgetDeletedLogs(c, statusOk(c));
       endInBox(c, statusOk(c), {text::kDeleted3, text::kDeleteError3});
       break;
     case kClockReply:

@@ -64,6 +64,7 @@ void larchOnReply(LinkController& c, std::size_t count) {
       }
       break;
     case replyCodeOf(cmd::kDelete):
+      forgetDeletedLogs(c, statusOk(c));
       endWithResult(c, statusOk(c), {text::kDeleted, text::kTimeError}, MessagePlace::Box);
       break;
     case replyCodeOf(cmd::kSetClock):

@@ -88,6 +88,7 @@ bool onSharedAcknowledgement(LinkController& c, std::size_t count) {
       if (c.host().askOkCancel(text::kWriteSucceeded)) c.deleteLogs();
       return true;
     case replyCodeOf(cmd::kDelete):
+      forgetDeletedLogs(c, statusOk(c));
       showResult(c, {text::kDeleteSucceeded, text::kDeleteFailed});
       return true;
     case replyCodeOf(cmd::kSetClock):

@@ -153,6 +153,7 @@ void rowanOnReply(LinkController& c, std::size_t count) {
                     MessagePlace::Box);
       return;
     case kDeleteReply:
+      forgetDeletedLogs(c, statusOk(c));
       endWithResult(c, statusOk(c), {text::kDeleteSucceeded, text::kDeleteFailed}, MessagePlace::Dialog);
       return;
     default:

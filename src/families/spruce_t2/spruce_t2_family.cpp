@@ -73,6 +73,7 @@ void spruceT2OnReply(LinkController& c, std::size_t count) {
       endAcknowledged(c, acknowledged(c, count, spruce_t2::kAckLength), text::kWritten);
       break;
     case replyCodeOf(cmd::kDelete):
+      forgetDeletedLogs(c, statusOk(c));
       endAcknowledged(c, statusOk(c), text::kDeleted);
       break;
     case replyCodeOf(cmd::kSetClock):
