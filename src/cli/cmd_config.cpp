@@ -25,7 +25,6 @@ namespace {
 // The management password unlocks offsets (and the serial number of types 2 and 3) as the System
 // dialog does. It is read from the environment so that it never shows in the process list.
 constexpr const char* kPasswordVariable = "ARDENO_MANAGEMENT_PASSWORD";
-constexpr std::size_t kLoggerNameBytes = 24;
 constexpr int kNameItem = 106;
 
 // Keys every logger type shares; each names the item that every setup pane gives the same id.
@@ -171,13 +170,12 @@ int runWrite(std::vector<std::string>& args, AppSettings settings, const std::op
   const auto keys = keysOf(*pane);
   for (auto& [key, value] : edits) {
     // The command line is UTF-8; the logger keeps its texts (name, channel names, ...) as bytes of
-    // the site's code page, its name in GBK when it stores the name as UTF-16LE. An 8-bit name is
-    // cut to its field here; a UTF-16LE name and other texts meet the pane's checks whole.
+    // the site's code page, its name in GBK when it stores the name as UTF-16LE. Every text meets
+    // the pane's checks whole: one longer than its field is refused, never cut.
     const bool name = key == "name";
-    const bool cutName = name && !session.config().wideName;
     const TextCodePage page = name ? loggerNameCodePage(session.config()) : textCodePage();
     std::string refused;
-    auto converted = utf8ToCodePage(value, cutName ? kLoggerNameBytes : value.size(), refused, page);
+    auto converted = utf8ToCodePage(value, value.size(), refused, page);
     if (!converted)
       return fail("config write: the logger's code page (" + std::string(textCodePageName(page)) +
                       ") cannot hold \"" + refused + "\" of " + key,

@@ -144,13 +144,19 @@ TEST(CodePageCli, ConfigWriteStoresTheNameInTheLoggersCodePage) {
     std::string name;  // as typed (UTF-8)
     int status;
     std::string nameReadBack;  // UTF-8, when written
+    std::string error;         // part of the refusal, when refused
   };
-  const std::string longGbk = std::string(23, 'a') + "\xE5\x86\xB7";  // 23 + 2 bytes in GBK
+  const std::string cold = "\xE5\x86\xB7";  // one character, two bytes in GBK
   const Case cases[] = {
-      {&kWindows1252, "K\xC3\xBChlraum", 0, "K\xC3\xBChlraum"},
-      {&kWindows1252, "\xE5\x86\xB7\xE5\xBA\x93", 2, ""},  // Windows-1252 has no Chinese characters
-      {&kGbk, "\xE5\x86\xB7\xE5\xBA\x93", 0, "\xE5\x86\xB7\xE5\xBA\x93"},
-      {&kGbk, longGbk, 0, std::string(23, 'a')},  // cut at 24 bytes without half a character
+      {&kWindows1252, "K\xC3\xBChlraum", 0, "K\xC3\xBChlraum", ""},
+      {&kWindows1252, "\xE5\x86\xB7\xE5\xBA\x93", 2, "", "cannot hold"},  // no Chinese in Windows-1252
+      {&kGbk, "\xE5\x86\xB7\xE5\xBA\x93", 0, "\xE5\x86\xB7\xE5\xBA\x93", ""},
+      // The name's field holds 24 bytes: a name that fills it is kept whole, a longer one is refused
+      // and the logger keeps its name, never a cut one.
+      {&kGbk, std::string(22, 'a') + cold, 0, std::string(22, 'a') + cold, ""},
+      {&kGbk, std::string(23, 'a') + cold, 2, "", "at most 24 bytes"},
+      {&kWindows1252, std::string(24, 'b'), 0, std::string(24, 'b'), ""},
+      {&kWindows1252, std::string(23, 'b') + "\xC3\xBC\xC3\xBC", 2, "", "at most 24 bytes"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -165,7 +171,7 @@ TEST(CodePageCli, ConfigWriteStoresTheNameInTheLoggersCodePage) {
     if (c.status == 0) {
       EXPECT_EQ(config["name"], c.nameReadBack);
     } else {
-      EXPECT_NE(write.err.find("cannot hold"), std::string::npos) << write.err;
+      EXPECT_NE(write.err.find(c.error), std::string::npos) << write.err;
       EXPECT_EQ(config["name"], "Before");
     }
   }

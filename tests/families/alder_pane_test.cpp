@@ -160,8 +160,15 @@ TEST(AlderPane, OffsetCategoryFollowsTheOption) {
 TEST(AlderPane, EditsChangeTheConfiguration) {
   PaneFixture f(1, 4, 4);
   f.pane.load(true);
-  f.pane.valueChanged(kName, "A name that is longer than 24 characters");
-  EXPECT_STREQ(f.data->loggerName.data(), "A name that is longer th");
+  // The name's field holds 24 bytes: a longer name is refused, never cut.
+  const std::string tooLong = "A name that is longer than 24 characters";
+  EXPECT_EQ(f.pane.refusal(kName, tooLong),
+            "Name takes at most 24 bytes of the logger's code page; this text has 40.");
+  f.pane.valueChanged(kName, tooLong);
+  EXPECT_STREQ(f.data->loggerName.data(), "");
+  EXPECT_EQ(f.pane.refusal(kName, std::string(24, 'n')), std::nullopt);
+  f.pane.valueChanged(kName, std::string(24, 'n'));
+  EXPECT_EQ(std::string(f.data->loggerName.data()), std::string(24, 'n'));
   f.pane.valueChanged(kName, "Short");
   EXPECT_STREQ(f.data->loggerName.data(), "Short");  // the old tail is cleared
   f.pane.valueChanged(kSampling, "300");

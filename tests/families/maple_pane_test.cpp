@@ -125,8 +125,10 @@ TEST(MaplePane, SecondOffsetAndOffsetCategory) {
 TEST(MaplePane, EditsChangeTheConfiguration) {
   MapleFixture f(5, 3);
   f.pane.load(true);
-  f.pane.valueChanged(kName, "A name that is much longer than the field");
-  EXPECT_EQ(std::string(f.data->loggerName.data()), "A name that is much long");
+  f.pane.valueChanged(kName, "A name that is much longer than the field");  // refused, never cut
+  EXPECT_EQ(std::string(f.data->loggerName.data()), "Freezer 2");
+  f.pane.valueChanged(kName, "A name of 24 bytes, full");
+  EXPECT_EQ(std::string(f.data->loggerName.data()), "A name of 24 bytes, full");
   f.pane.valueChanged(kSampling, "300");  // stored in 8 bits, the entry is kept for the checks
   EXPECT_EQ(f.config.samplingInterval, 44);
   EXPECT_EQ(f.pane.numberValue(kSampling), 300);

@@ -107,6 +107,7 @@ void CPropertiesPane_Alder::build() {
 void CPropertiesPane_Alder::fill() {
   const int model = link_.modelCode;
   setValue(kName, fieldText(config_.identity.loggerName, 24));
+  setTextField(kName, 24);
   setValue(kType, "data logger");
   setValue(kModel, fieldText(config_.modelText, 6));
   setValue(kSerial, fieldText(config_.identity.serialNumber, 10));

@@ -46,6 +46,7 @@ void CPropertiesPane_Aspen::fill() {
   // The pane also shows a type-6 logger whose record carries this logger's model code.
   const bool type6 = link_.loggerType == 6;
   setValue(kName, fieldText(identity_.loggerName, 24));
+  setTextField(kName, 24);
   setValue(kSerial, fieldText(identity_.serialNumber, 10));
   setValue(kType, "Data Logger");
   setValue(kModel, fieldText(config_.modelText, type6 ? 8 : 6));

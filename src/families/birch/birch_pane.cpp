@@ -118,6 +118,7 @@ void CPropertiesPane_Birch::declareNumbers() {
 
 void CPropertiesPane_Birch::fill() {
   setValue(kName, fieldText(config_.identity.loggerName, 24));
+  setTextField(kName, 24);
   setValue(kType, "Data Logger");
   setValue(kModel, fieldText(config_.modelText, 6));
   setValue(kSerial, fieldText(config_.identity.serialNumber, 10));

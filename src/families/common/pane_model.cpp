@@ -46,8 +46,15 @@ void PaneModel::setNumberField(int id, PaneNumber number) {
   if (PaneItem* i = findItem(id)) i->number = std::move(number);
 }
 
+void PaneModel::setTextField(int id, std::size_t bytes) {
+  if (PaneItem* i = findItem(id)) i->fieldBytes = bytes;
+}
+
 std::optional<std::string> PaneModel::refusal(int id, const std::string& text) const {
   const PaneItem* item = findItem(id);
+  if (item != nullptr && item->fieldBytes != 0 && text.size() > item->fieldBytes)
+    return item->caption + " takes at most " + std::to_string(item->fieldBytes) +
+           " bytes of the logger's code page; this text has " + std::to_string(text.size()) + ".";
   if (item == nullptr || !item->number) return std::nullopt;
   TypedValue typed = readTypedField(text, typedFieldOf(*item));
   if (typed.units) return std::nullopt;

@@ -56,6 +56,8 @@ struct PaneItem {
   std::optional<TextCodePage> codePage = std::nullopt;
   // Set for an item whose text becomes a number of a logger field.
   std::optional<PaneNumber> number = std::nullopt;
+  // A text the logger keeps in a field of this many bytes; 0: no such limit is checked here.
+  std::size_t fieldBytes = 0;
 };
 
 struct PaneCategory {
@@ -132,8 +134,11 @@ class PaneModel {
   static std::int64_t wholeNumber(const std::string& text);
   // Declares item `id` a number of a logger field (see PaneNumber).
   void setNumberField(int id, PaneNumber number);
+  // Declares item `id` a text of a `bytes`-byte logger field: a longer text is refused, never cut.
+  void setTextField(int id, std::size_t bytes);
   // The message refusing `text` for item `id` when the item is a number its field cannot hold
-  // ("2,5", "abc", "", 5000 for an offset); nullopt when the text may be taken.
+  // ("2,5", "abc", "", 5000 for an offset) or a text longer than its field; nullopt when the text
+  // may be taken.
   std::optional<std::string> refusal(int id, const std::string& text) const;
   // The text of number item `id` in its field's units; nullopt when refused or not a number item.
   std::optional<std::int64_t> typedUnits(int id, const std::string& text) const;

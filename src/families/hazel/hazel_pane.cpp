@@ -78,6 +78,7 @@ void CPropertiesPane_Hazel::build() {
 
 void CPropertiesPane_Hazel::fill() {
   setValue(kName, fieldText(identity_.loggerName, 24));
+  setTextField(kName, 24);
   setValue(kType, "Data Logger");
   setValue(kModel, fieldText(config_.modelText, 6));
   setValue(kSerial, fieldText(identity_.serialNumber, 10));

@@ -64,6 +64,7 @@ void CPropertiesPane_Larch::load(bool connected) {
 
 void CPropertiesPane_Larch::fill() {
   setValue(kName, fieldText(identity_.loggerName, 24));
+  setTextField(kName, 24);
   setValue(kType, "IR Logger");
   setValue(kModel, fieldText(config_.modelText, 6));
   setValue(kSerial, fieldText(identity_.serialNumber, 10));

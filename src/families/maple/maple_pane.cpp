@@ -99,6 +99,7 @@ void CPropertiesPane_Maple::build() {
 
 void CPropertiesPane_Maple::fill() {
   setValue(kName, fieldText(identity_.loggerName, 24));
+  setTextField(kName, 24);
   setValue(kSerial, fieldText(identity_.serialNumber, 10));
   setValue(kType, "Data Logger");
   setValue(kModel, fieldText(config_.modelText, 8));

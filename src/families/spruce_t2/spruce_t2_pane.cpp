@@ -73,6 +73,7 @@ void CPropertiesPane_SpruceT2::load(bool connected) {
 
 void CPropertiesPane_SpruceT2::fill() {
   setValue(kName, fieldText(config_.identity.loggerName, 24));
+  setTextField(kName, 24);
   setValue(kType, "2 channel temp.");
   setValue(kModel, fieldText(config_.modelText, 8));
   setValue(kSerial, fieldText(config_.identity.serialNumber, 10));

@@ -85,6 +85,7 @@ void CPropertiesPane_SpruceT8::load(bool connected) {
 void CPropertiesPane_SpruceT8::fill() {
   const int model = link_.modelCode;
   setValue(kName, fieldText(config_.identity.loggerName, 24));
+  setTextField(kName, 24);
   setValue(kSerial, fieldText(config_.identity.serialNumber, 10));
   setValue(kType, "data logger");
   setValue(kModel, fieldText(config_.modelText, 8));

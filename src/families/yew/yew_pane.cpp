@@ -167,6 +167,8 @@ void CPropertiesPane_Yew::fill() {
   const int model = id.modelCode;
   setValue(kName, fieldText(id.loggerName, kNameBytes));
   findItem(kName)->codePage = loggerNameCodePage(config_);
+  // A name kept as UTF-16LE is counted in characters when the write is checked.
+  setTextField(kName, config_.wideName ? 0 : kNameBytes);
   setValue(kType, "Data Logger");
   setValue(kModel, fieldText(config_.modelText, 6));
   setValue(kSerial, fieldText(id.serialNumber, 10));
