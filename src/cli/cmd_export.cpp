@@ -127,9 +127,15 @@ int runExport(const std::vector<std::string>& arguments) {
     if (!written.ok) return fail(written.message + " (" + written.detail + ")");
     std::printf("%s\n", written.message.c_str());
   }
+  ReportOptions report;
+  report.activationEnergy = settings->activationEnergy;
+#ifdef ARDENO_WITH_DISPLAY
+  for (const Request& request : requests)
+    if (request.kind == ExportKind::Pdf && report.chart.empty()) report.chart = chart::reportChartWithoutDisplay(data);
+#endif
   for (const Request& request : requests) {
-    const ExportResult result =
-        writeExport(request.kind, request.path, data, limits, progressLine(request.path, data.sampleCount));
+    const ExportResult result = writeExport(request.kind, request.path, data, limits,
+                                            progressLine(request.path, data.sampleCount), report);
     if (!result.ok)
       return fail(result.detail.empty() ? result.message : result.message + " (" + result.detail + ")");
     // The report's own message ("Success!") does not name the file; scripts get the same line for

@@ -85,4 +85,9 @@ bool writeChartPictures(LogDataSet& data, const PictureRequest& request, std::st
   return true;
 }
 
+RgbPicture reportChartWithoutDisplay(LogDataSet& data) {
+  ensureGuiApplication();
+  return renderReportChart(data);
+}
+
 }  // namespace ardeno::chart

@@ -235,7 +235,7 @@ std::int64_t stampSeconds(const TimeStamp& stamp) { return dayStartSeconds(stamp
 LogSummary summarizeLog(const LogDataSet& data, const std::vector<SummaryLimits>& limits,
                         double activationEnergy) {
   LogSummary summary;
-  if (!(activationEnergy >= kMinActivationEnergy && activationEnergy <= kMaxActivationEnergy))
+  if (!activationEnergyFits(activationEnergy))
     activationEnergy = kDefaultActivationEnergy;
   summary.activationEnergy = activationEnergy;
   const std::uint32_t channels = std::min<std::uint32_t>(data.channelCount, kMaxChannels);

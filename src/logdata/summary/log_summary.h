@@ -6,15 +6,9 @@
 #include <vector>
 
 #include "logdata/log_data_set.h"
+#include "logdata/summary/activation_energy.h"
 
 namespace ardeno {
-
-// ΔH of the mean kinetic temperature in kJ/mol: 83.144 makes ΔH/R exactly 10000 K, the figure the
-// pharmacopoeias use. The accepted range keeps the exponent finite for every temperature above 0 K.
-inline constexpr double kDefaultActivationEnergy = 83.144;
-inline constexpr double kMinActivationEnergy = 1.0;
-inline constexpr double kMaxActivationEnergy = 1000.0;
-inline constexpr double kGasConstant = 8.3144;  // J/(mol·K)
 
 // The alarm range of one channel for the summary. Both limits zero means the logger has none set.
 struct SummaryLimits {
