@@ -18,7 +18,7 @@ const CliCommand kCommands[] = {
     {"frame", "frame identify | frame command CODE --address TEXT", ardeno::cli::runFrame},
     {"config",
      "config read --port P [--json] | config write --port P KEY=VALUE... (name, sampling, logging, "
-     "high1..4, low1..4, offset1..8 and the logger family's keys, see the README; "
+     "high1..4, low1..4, offset1..8 and the logger family's keys, see docs/cli.md; "
      "ARDENO_MANAGEMENT_PASSWORD unlocks offsets)",
      ardeno::cli::runConfig},
     {"download", "download --port P [--manual]", ardeno::cli::runDownload},
