@@ -61,7 +61,9 @@ bool takeLimits(std::vector<std::string>& args, ChannelLimits& limits, std::stri
     error = "--low and --high need the same number of channels";
     return false;
   }
-  for (std::size_t j = 0; j < lists[0].size(); ++j) limits[j] = {true, lists[1][j], lists[0][j]};
+  // Both zero is a channel without limits, as on the loggers and in the desktop program.
+  for (std::size_t j = 0; j < lists[0].size(); ++j)
+    limits[j] = {lists[1][j] != 0 || lists[0][j] != 0, lists[1][j], lists[0][j]};
   return true;
 }
 

@@ -246,9 +246,12 @@ std::string saveShowOffset(const AppSettings& settings) {
 
 double readActivationEnergy(const std::string& dataFolder) {
   const auto value = readProfileValue(dataFolder + kProfileFileName, kSummarySection, kActivationEnergyKey);
+  if (!value) return kDefaultActivationEnergy;
   double energy = 0;
-  if (!value || std::from_chars(value->data(), value->data() + value->size(), energy).ec != std::errc() ||
-      !activationEnergyFits(energy))
+  const char* end = value->data() + value->size();
+  const auto parsed = std::from_chars(value->data(), end, energy);
+  // Only a whole number in range: "12kJ" may mean anything.
+  if (parsed.ec != std::errc() || parsed.ptr != end || !activationEnergyFits(energy))
     return kDefaultActivationEnergy;
   return energy;
 }

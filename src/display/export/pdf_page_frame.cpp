@@ -39,7 +39,7 @@ PdfPageFrame pdfPageFrame(const LogDataSet& data, const LogSummary& summary, std
              summaryStampText(data.timeStamps[summary.last]);
   frame.head = winAnsiText(loggerNameText(data)) + "     Serial number: " + winAnsiText(serialNumberText(data)) +
                "     Period: " + period;
-  frame.limits = "Red: a value above its channel's high limit or below its low limit. Limits: " +
+  frame.limits = std::string(kRedMeaning) + " Limits: " +
                  winAnsiText(limitsAppliedText(data, summary));
   frame.created = "Created " + creationTimeText(createdAt);
   frame.program = programVersionText();

@@ -116,6 +116,7 @@ class WorkbookWriter {
     }
     ++row;
     for (const std::string& note : table.notes) writeText(sheet, row++, 0, note);
+    writeText(sheet, row, 0, kRedMeaning, redText_);
     return sheet;
   }
 

@@ -219,7 +219,6 @@ SummaryTable summaryTable(const LogDataSet& data, const LogSummary& summary) {
   if (summary.limitsIgnored > 0)
     table.notes.push_back("Limits given for " + std::to_string(summary.limitsIgnored) +
                           " channels the log does not have are ignored.");
-  table.notes.push_back("Red: a value above its channel's high limit or below its low limit.");
   return table;
 }
 

@@ -9,6 +9,9 @@
 
 namespace ardeno {
 
+// What a red figure means, for the views that have colours.
+inline constexpr const char* kRedMeaning = "Red: a value above its channel's high limit or below its low limit.";
+
 // The texts of the summary as every view shows them.
 std::string verdictText(Verdict verdict);
 // "3 d 04:05:06", or "04:05:06" below a day.
@@ -34,7 +37,7 @@ struct SummaryLine {
 // The summary laid out once for the report page, the workbook sheet and the desktop pane: the
 // recording's lines, then a table with one column per channel and one row per quantity. Channel
 // heads are the channels' labels as the log holds them (code-page bytes); every other text is
-// ASCII. `notes` say what was left out or ignored, and what a red value means.
+// ASCII. `notes` say what was left out or ignored.
 struct SummaryTable {
   std::vector<SummaryLine> recording;
   std::vector<std::string> channelHeads;

@@ -80,6 +80,7 @@ void CSummaryPane::refresh() {
 
   QStringList notes;
   for (const std::string& note : table.notes) notes << QString::fromStdString(note);
+  notes << kRedMeaning;
   notes_->setText(notes.join('\n'));
 }
 
