@@ -103,6 +103,29 @@ TEST(CliExport, WorkbookAndReportBesideTheCsv) {
       << text;
 }
 
+// A channel given limits of both zero has none, as on the loggers: nothing of it is red, and the
+// summary sheet says "none".
+TEST(CliExport, LimitsOfBothZeroAreNoLimits) {
+  TempFolder home;
+  const std::string xlsx = home.file("cold.xlsx");
+  const auto run = runCli(home.folder(), {"export", fixturePath("cold_chain.ardx"), "--xlsx", xlsx, "--low",
+                                          "2,0", "--high", "8,0"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const auto book = test_support::readWorkbook(xlsx);
+  const auto sheets = test_support::dataSheets(book);
+  ASSERT_EQ(sheets.size(), 1u);
+  const auto& rows = sheets[0]["rows"];
+  ASSERT_EQ(rows.size(), 16u);
+  for (int i = 0; i < 12; ++i) {
+    EXPECT_EQ(rows[4 + i][3]["red"], i == 2 || i == 3 || i == 6) << "temperature of sample " << i;
+    EXPECT_EQ(rows[4 + i][4]["red"], false) << "humidity of sample " << i;
+  }
+  bool noneShown = false;
+  for (const auto& row : book["sheets"][0]["rows"])
+    noneShown = noneShown || (row.size() >= 3 && row[0]["v"] == "High limit" && row[2]["v"] == "none");
+  EXPECT_TRUE(noneShown);
+}
+
 TEST(CliExport, Failures) {
   TempFolder home;
   const std::string file = fixturePath("th_dewpoint.ardx");

@@ -76,7 +76,7 @@ class KineticMean {
   }
 
  private:
-  static constexpr int kTermBits = 10;
+  static constexpr int kTermBits = 12;
   static constexpr std::size_t kTerms = std::size_t{1} << kTermBits;
   struct Term {
     std::uint32_t bits = 0;
