@@ -52,7 +52,7 @@ class SummaryPaneTest : public test::SimulatedLoggerFrame {
 TEST_F(SummaryPaneTest, FollowsADownloadAQueryAndTheActivationEnergy) {
   EXPECT_FALSE(frame->action(cmd::kSummary)->isEnabled()) << "no samples yet";
   test::SimulatedLoggerFrame::connectLogger(hazel_item::kSerial, "HZ00000003");
-  downloadUntil("\r\nSuccess.");
+  ASSERT_FALSE(downloadUntil("Succeeded to download all the logs.").empty());
   test::closeAllDialogs();
   ASSERT_EQ(frame->data().sampleCount, 400u);
 
