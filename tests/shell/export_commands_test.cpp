@@ -283,10 +283,11 @@ TEST_F(ExportCommandsTest, WholeLogOnTheWorkerWithTheProgressDialog) {
   EXPECT_EQ(script.progressFile, file("whole.xlsx"));
   EXPECT_TRUE(test::visibleWindows<CFileOutputProgressDlg>().isEmpty()) << "the progress dialog closed";
 
-  // The last value cell, read straight from the sheet's XML (openpyxl would take minutes here).
+  // The last value cell, read straight from the XML of the data sheet, which follows the Summary
+  // sheet (openpyxl would take minutes here).
   const auto cell = runTool({"/usr/bin/python3", "-c",
                              "import re, sys, zipfile\n"
-                             "xml = zipfile.ZipFile(sys.argv[1]).read('xl/worksheets/sheet1.xml').decode()\n"
+                             "xml = zipfile.ZipFile(sys.argv[1]).read('xl/worksheets/sheet2.xml').decode()\n"
                              "print(re.search(r'<c r=\"D140004\"[^>]*><v>([^<]*)</v>', xml).group(1))",
                              file("whole.xlsx").toStdString()});
   ASSERT_EQ(cell.status, 0);
