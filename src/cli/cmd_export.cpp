@@ -61,7 +61,9 @@ bool takeLimits(std::vector<std::string>& args, ChannelLimits& limits, std::stri
     error = "--low and --high need the same number of channels";
     return false;
   }
-  for (std::size_t j = 0; j < lists[0].size(); ++j) limits[j] = {true, lists[1][j], lists[0][j]};
+  // Both zero is a channel without limits, as on the loggers and in the desktop program.
+  for (std::size_t j = 0; j < lists[0].size(); ++j)
+    limits[j] = {lists[1][j] != 0 || lists[0][j] != 0, lists[1][j], lists[0][j]};
   return true;
 }
 
@@ -127,9 +129,15 @@ int runExport(const std::vector<std::string>& arguments) {
     if (!written.ok) return fail(written.message + " (" + written.detail + ")");
     std::printf("%s\n", written.message.c_str());
   }
+  ReportOptions report;
+  report.activationEnergy = settings->activationEnergy;
+#ifdef ARDENO_WITH_DISPLAY
+  for (const Request& request : requests)
+    if (request.kind == ExportKind::Pdf && report.chart.empty()) report.chart = chart::reportChartWithoutDisplay(data);
+#endif
   for (const Request& request : requests) {
-    const ExportResult result =
-        writeExport(request.kind, request.path, data, limits, progressLine(request.path, data.sampleCount));
+    const ExportResult result = writeExport(request.kind, request.path, data, limits,
+                                            progressLine(request.path, data.sampleCount), report);
     if (!result.ok)
       return fail(result.detail.empty() ? result.message : result.message + " (" + result.detail + ")");
     // The report's own message ("Success!") does not name the file; scripts get the same line for

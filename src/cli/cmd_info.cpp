@@ -8,6 +8,7 @@
 #include "cli/cli_settings.h"
 #include "cli/cli_text.h"
 #include "cli/commands.h"
+#include "cli/summary_json.h"
 #include "logdata/log_file.h"
 #include "logdata/log_folder.h"
 
@@ -35,7 +36,7 @@ ordered_json stampJson(const LogDataSet& data, std::uint32_t index) {
   return jsonText(stampText(data.timeStamps[index]));
 }
 
-ordered_json infoJson(const LogDataSet& data, const std::string& path) {
+ordered_json infoJson(const LogDataSet& data, const std::string& path, double activationEnergy) {
   ordered_json info;
   info["loggerName"] = jsonText(loggerNameText(data));
   info["serialNumber"] = jsonText(serialNumberText(data));
@@ -71,6 +72,7 @@ ordered_json infoJson(const LogDataSet& data, const std::string& path) {
         {"axisStep", data.channelAxisStep[j]},
     });
   }
+  info["summary"] = summaryJson(data, summarizeLog(data, {}, activationEnergy));
   return info;
 }
 
@@ -117,7 +119,7 @@ int runInfo(const std::vector<std::string>& arguments) {
   const LogFileResult result = readLogFile(data, *settings, args[0]);
   if (!result.ok()) return fail(result.message);
   if (json) {
-    std::printf("%s\n", infoJson(data, args[0]).dump(2).c_str());
+    std::printf("%s\n", infoJson(data, args[0], settings->activationEnergy).dump(2).c_str());
   } else {
     printText(data);
   }

@@ -6,6 +6,7 @@
 // Entry points of the sub-commands, one per file in this folder.
 namespace ardeno::cli {
 int runInfo(const std::vector<std::string>& args);
+int runSummary(const std::vector<std::string>& args);
 int runExport(const std::vector<std::string>& args);
 int runConvert(const std::vector<std::string>& args);
 int runPorts(const std::vector<std::string>& args);

@@ -46,6 +46,8 @@ const CliCommand kCommands[] = {
      ardeno::cli::runDbConfig},
     {"db-write", "db-write FILE.ardx", ardeno::cli::runDbWrite},
     {"info", "info [--json] FILE.ardx", ardeno::cli::runInfo},
+    {"summary", "summary FILE.ardx [--json] [--low L1,L2.. --high H1,H2..] [--activation-energy KJ]",
+     ardeno::cli::runSummary},
     {"export",
      "export FILE.ardx [--csv OUT.csv [--excel-comma|--no-excel-comma]] [--xlsx OUT.xlsx] [--xls OUT.xls] "
      "[--pdf OUT.pdf] "

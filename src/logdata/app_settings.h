@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "logdata/summary/activation_energy.h"
 #include "logdata/text_codepage.h"
 
 namespace ardeno {
@@ -32,6 +33,8 @@ struct AppSettings {
   // database another program has locked; "Timeout" of section "Database" in config.ini.
   int databaseTimeoutSeconds = 30;
   std::array<std::string, 3> customUnitText;
+  // ΔH of the mean kinetic temperature in kJ/mol; "ActivationEnergy" of section "Summary" in config.ini.
+  double activationEnergy = kDefaultActivationEnergy;
   // Code page of the loggers' and log files' texts; "CodePage" of section "Text" in config.ini.
   TextCodePage textCodePage = kDefaultTextCodePage;
   std::string programFolder;  // where ardeno.ini lives; ends with '/'

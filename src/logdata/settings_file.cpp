@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <charconv>
 #include <cstdlib>
 #include <filesystem>
 #include <iterator>
@@ -40,6 +41,8 @@ constexpr const char* kPasswordSection = "Passwords";
 constexpr const char* kDatabaseSection = "Database";
 constexpr const char* kTextSection = "Text";
 constexpr const char* kCodePageKey = "CodePage";
+constexpr const char* kSummarySection = "Summary";
+constexpr const char* kActivationEnergyKey = "ActivationEnergy";
 // An hour: a longer wait is no wait with a limit.
 constexpr int kMaxDatabaseTimeoutSeconds = 3600;
 // A text profile is a few lines; one far larger is not ours and is read no further.
@@ -180,6 +183,7 @@ AppSettings loadSettings(const std::string& programFolder) {
     decodeSettingsRecord(record, settings);
   }
   settings.showOffset = readShowOffset(settings.dataFolder);
+  settings.activationEnergy = readActivationEnergy(settings.dataFolder);
   // The expected passwords are site settings: an administrator may replace the shipped defaults in
   // section "Passwords" of config.ini; they are never written back by the program.
   const std::string profile = settings.dataFolder + kProfileFileName;
@@ -236,24 +240,48 @@ int readShowOffset(const std::string& dataFolder) {
 }
 
 std::string saveShowOffset(const AppSettings& settings) {
-  const std::string path = settings.dataFolder + kProfileFileName;
+  return writeProfileValue(settings.dataFolder + kProfileFileName, kOffsetSection, kShowKey,
+                           settings.showOffset ? "1" : "0");
+}
+
+double readActivationEnergy(const std::string& dataFolder) {
+  const auto value = readProfileValue(dataFolder + kProfileFileName, kSummarySection, kActivationEnergyKey);
+  if (!value) return kDefaultActivationEnergy;
+  double energy = 0;
+  const char* end = value->data() + value->size();
+  const auto parsed = std::from_chars(value->data(), end, energy);
+  // Only a whole number in range: "12kJ" may mean anything.
+  if (parsed.ec != std::errc() || parsed.ptr != end || !activationEnergyFits(energy))
+    return kDefaultActivationEnergy;
+  return energy;
+}
+
+std::string saveActivationEnergy(const AppSettings& settings) {
+  char text[32];
+  const auto written = std::to_chars(text, text + sizeof text, settings.activationEnergy);
+  return writeProfileValue(settings.dataFolder + kProfileFileName, kSummarySection, kActivationEnergyKey,
+                           std::string(text, written.ptr));
+}
+
+std::string writeProfileValue(const std::string& path, const std::string& section, const std::string& key,
+                              const std::string& value) {
   std::vector<std::string> lines = readLines(path);
-  const std::string entry = std::string(kShowKey) + "=" + (settings.showOffset ? "1" : "0");
+  const std::string entry = key + "=" + value;
   bool inSection = false;
   bool written = false;
   std::size_t sectionEnd = lines.size();
   for (std::size_t i = 0; i < lines.size() && !written; ++i) {
-    std::string section;
-    if (isSectionHeader(lines[i], &section)) {
+    std::string name;
+    if (isSectionHeader(lines[i], &name)) {
       if (inSection) {
         sectionEnd = i;
         break;
       }
-      inSection = lowered(section) == lowered(kOffsetSection);
+      inSection = lowered(name) == lowered(section);
       if (inSection) sectionEnd = lines.size();
       continue;
     }
-    if (inSection && lowered(keyOf(lines[i], nullptr)) == lowered(kShowKey)) {
+    if (inSection && lowered(keyOf(lines[i], nullptr)) == lowered(key)) {
       lines[i] = entry;
       written = true;
     }
@@ -262,7 +290,7 @@ std::string saveShowOffset(const AppSettings& settings) {
     if (inSection) {
       lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(sectionEnd), entry);
     } else {
-      lines.push_back(std::string("[") + kOffsetSection + "]");
+      lines.push_back("[" + section + "]");
       lines.push_back(entry);
     }
   }

@@ -47,4 +47,14 @@ std::optional<std::string> readProfileValue(const std::string& path, const std::
 int readShowOffset(const std::string& dataFolder);
 std::string saveShowOffset(const AppSettings& settings);
 
+// config.ini: "ActivationEnergy" of section "Summary" in kJ/mol, the ΔH of the mean kinetic
+// temperature; the default when missing or out of range. The writer returns what failed.
+double readActivationEnergy(const std::string& dataFolder);
+std::string saveActivationEnergy(const AppSettings& settings);
+
+// Sets "key=value" in a section of a text profile, adding the section or key where missing and
+// keeping every other line. Returns what failed, empty on success.
+std::string writeProfileValue(const std::string& path, const std::string& section, const std::string& key,
+                              const std::string& value);
+
 }  // namespace ardeno

@@ -86,8 +86,9 @@ TEST(CliExport, WorkbookAndReportBesideTheCsv) {
 
   const auto book = test_support::readWorkbook(xlsx);
   ASSERT_TRUE(book.is_object());
-  const auto& rows = book["sheets"][0]["rows"];
-  EXPECT_EQ(book["sheets"][0]["name"], "Cold room 2");
+  const auto sheets = test_support::dataSheets(book);
+  const auto& rows = sheets[0]["rows"];
+  EXPECT_EQ(sheets[0]["name"], "Cold room 2");
   ASSERT_EQ(rows.size(), 8u);
   EXPECT_EQ(rows[3][5]["v"], "DP");
   // Channel limits 0..21, 0..50, -5..10; a value on a limit (50.0) is inside.
@@ -95,11 +96,34 @@ TEST(CliExport, WorkbookAndReportBesideTheCsv) {
   for (int i = 0; i < 4; ++i)
     for (int j = 0; j < 3; ++j) EXPECT_EQ(rows[4 + i][3 + j]["red"], red[i][j]) << i << "," << j;
 
-  const std::string text = test_support::pdfText(pdf, 1);
+  const std::string text = test_support::pdfText(pdf, 2);
   EXPECT_NE(text.find("Coldroom2"), std::string::npos) << text;
   EXPECT_TRUE(
       std::regex_search(text, std::regex(R"(\n\s*4\s+2024-03-05 14:30:15\s+-3.2\s+80.0\s+-6.2\s*\n)")))
       << text;
+}
+
+// A channel given limits of both zero has none, as on the loggers: nothing of it is red, and the
+// summary sheet says "none".
+TEST(CliExport, LimitsOfBothZeroAreNoLimits) {
+  TempFolder home;
+  const std::string xlsx = home.file("cold.xlsx");
+  const auto run = runCli(home.folder(), {"export", fixturePath("cold_chain.ardx"), "--xlsx", xlsx, "--low",
+                                          "2,0", "--high", "8,0"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const auto book = test_support::readWorkbook(xlsx);
+  const auto sheets = test_support::dataSheets(book);
+  ASSERT_EQ(sheets.size(), 1u);
+  const auto& rows = sheets[0]["rows"];
+  ASSERT_EQ(rows.size(), 16u);
+  for (int i = 0; i < 12; ++i) {
+    EXPECT_EQ(rows[4 + i][3]["red"], i == 2 || i == 3 || i == 6) << "temperature of sample " << i;
+    EXPECT_EQ(rows[4 + i][4]["red"], false) << "humidity of sample " << i;
+  }
+  bool noneShown = false;
+  for (const auto& row : book["sheets"][0]["rows"])
+    noneShown = noneShown || (row.size() >= 3 && row[0]["v"] == "High limit" && row[2]["v"] == "none");
+  EXPECT_TRUE(noneShown);
 }
 
 TEST(CliExport, Failures) {

@@ -98,3 +98,13 @@ for i in range(144):
     h = round(55.0 - 10.0 * math.sin(i / 144 * 2 * math.pi), 1)
     demo.append((b"20240305%02d%02d00" % (hour, minute), [t, h, dew_point(h, t)]))
 write("demo_th.ardx", ardx(b"Demo cold room", b"V2.10", b"1234567890", TH, demo, model=6, layout_mode=5))
+
+# A cold-chain trip for the summary: a sample every 5 minutes with 15 minutes missing after 08:30;
+# with limits 2..8 °C the temperature is above 8 from 08:10 to 08:15 and below 2 at 08:30.
+cold = []
+for minute, t, h in zip([0, 5, 10, 15, 20, 25, 30, 45, 50, 55, 60, 65],
+                        [4.0, 5.0, 8.5, 9.0, 7.0, 6.0, 1.5, 3.0, 4.0, 5.0, 5.5, 6.0],
+                        [50.0 + i for i in range(12)]):
+    cold.append((b"202403050%d%02d00" % (8 + minute // 60, minute % 60), [t, h]))
+write("cold_chain.ardx", ardx(b"Cold room 3", b"V2.10", b"2222222222", [(0, b"oC", 1), (1, b"%RH", 1)], cold,
+                              model=6, layout_mode=4))

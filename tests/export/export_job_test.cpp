@@ -14,6 +14,7 @@ namespace ardeno {
 namespace {
 
 using nlohmann::json;
+using test_support::dataSheets;
 using test_support::makeLog;
 using test_support::readBytes;
 using test_support::readLegacyWorkbook;
@@ -50,7 +51,7 @@ TEST(ExportJob, WorkbookReplacesAnEarlierFileOnlyWhenComplete) {
   EXPECT_EQ(result.message, "Save logs to " + path + " successfully!");
   const json book = readWorkbook(path);
   ASSERT_TRUE(book.is_object());
-  EXPECT_EQ(book["sheets"][0]["rows"].size(), 24u);
+  EXPECT_EQ(dataSheets(book)[0]["rows"].size(), 24u);
   EXPECT_EQ(folderContents(folder.folder()), std::vector<std::string>{"log.XLSX"})
       << "no temporary file is left";
 }
@@ -148,11 +149,12 @@ TEST_F(LegacyWorkbook, CellsRedValuesAndFurtherSheetsReadBackWithXlrd) {
 
   const json book = readLegacyWorkbook(path);
   ASSERT_TRUE(book.is_object());
-  ASSERT_EQ(book["sheets"].size(), 2u);
-  EXPECT_EQ(book["sheets"][0]["name"], "Cold Room 1");
-  EXPECT_EQ(book["sheets"][1]["name"], "Cold Room 1 (2)");
-  const json& first = book["sheets"][0]["rows"];
-  const json& second = book["sheets"][1]["rows"];
+  const json sheets = dataSheets(book);
+  ASSERT_EQ(sheets.size(), 2u);
+  EXPECT_EQ(sheets[0]["name"], "Cold Room 1");
+  EXPECT_EQ(sheets[1]["name"], "Cold Room 1 (2)");
+  const json& first = sheets[0]["rows"];
+  const json& second = sheets[1]["rows"];
   ASSERT_EQ(first.size(), 65536u);
   EXPECT_EQ(first[0][1]["v"], "Cold Room 1");
   EXPECT_EQ(first[2][1]["v"], 65540);

@@ -70,6 +70,14 @@ print(json.dumps({"sheets": sheets}))
   return nlohmann::json::parse(run.out);
 }
 
+// The sheets of a workbook after its first, "Summary": the log's samples.
+inline nlohmann::json dataSheets(const nlohmann::json& book) {
+  nlohmann::json sheets = nlohmann::json::array();
+  if (!book.is_object() || book["sheets"].empty() || book["sheets"][0]["name"] != "Summary") return sheets;
+  for (std::size_t s = 1; s < book["sheets"].size(); ++s) sheets.push_back(book["sheets"][s]);
+  return sheets;
+}
+
 // A legacy .xls workbook read with python3-xlrd, in the same shape as readWorkbook; a number cell
 // has "t" "n", a text cell "s".
 inline nlohmann::json readLegacyWorkbook(const std::string& path) {

@@ -46,12 +46,13 @@ std::vector<Word> pageWords(const std::string& path, int page) {
   return words;
 }
 
-// Page 1 rendered at 72 dpi (one pixel per point) as binary PPM.
+// One page rendered at 72 dpi (one pixel per point) as binary PPM.
 class PageImage {
  public:
-  PageImage(const std::string& pdf, const TempFolder& folder) {
+  PageImage(const std::string& pdf, const TempFolder& folder, int page) {
     const std::string prefix = folder.file("page");
-    runTool({"pdftoppm", "-r", "72", "-f", "1", "-l", "1", "-singlefile", pdf, prefix});
+    const std::string number = std::to_string(page);
+    runTool({"pdftoppm", "-r", "72", "-f", number, "-l", number, "-singlefile", pdf, prefix});
     std::istringstream in(readBytes(prefix + ".ppm"));
     std::string magic;
     int maxValue = 0;
@@ -85,8 +86,9 @@ class PageImage {
   std::string pixels_;
 };
 
-// 1200 samples fill several pages; every page starts with the title and the column heads, and the
-// rows follow each other in order with their numbers, times and values.
+// 1200 samples fill several pages after the summary page; every page starts with the head (name,
+// serial number, period), the title and the column heads, the rows follow each other in order with
+// their numbers, times and values, and the foot says what red means and numbers the page.
 TEST(PdfReport, EveryPageRepeatsTitleAndHeadsAndTheRowsRunInOrder) {
   TempFolder folder;
   const LogDataSet data = makeLog(1200, 2);
@@ -94,18 +96,26 @@ TEST(PdfReport, EveryPageRepeatsTitleAndHeadsAndTheRowsRunInOrder) {
 
   const int pages = pdfPageCount(path);
   const int perPage = static_cast<int>(pdfRowsPerPage());
-  ASSERT_EQ(pages, (1200 + perPage - 1) / perPage);
+  ASSERT_EQ(pages, 1 + (1200 + perPage - 1) / perPage);
   ASSERT_GT(pages, 10);
   std::uint32_t next = 0;
   static const std::regex kRow(R"((\d+)\s+(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d)\s+(-?\d+\.\d)\s+(-?\d+\.\d))");
-  for (int page = 1; page <= pages; ++page) {
+  static const std::regex kHead(R"(^\s*Cold Room 1\s+Serial number: 1234567890\s+Period: 2024-01-01 00:00:00 to 2024-01-01 19:59:00\s*$)");
+  for (int page = 2; page <= pages; ++page) {
     const std::string text = pdfText(path, page);
     std::istringstream lines(text);
     std::string line;
     std::vector<std::string> content;
     while (std::getline(lines, line))
       if (line.find_first_not_of(" \f") != std::string::npos) content.push_back(line);
-    ASSERT_GE(content.size(), 3u) << "page " << page;
+    ASSERT_GE(content.size(), 6u) << "page " << page;
+    EXPECT_TRUE(std::regex_search(content[0], kHead)) << "page " << page << ": " << content[0];
+    const std::string foot = content.back();
+    EXPECT_NE(foot.find("Page " + std::to_string(page) + " of " + std::to_string(pages)), std::string::npos) << foot;
+    EXPECT_NE(foot.find("Ardeno 0.9.0"), std::string::npos) << foot;
+    EXPECT_NE(content[content.size() - 2].find("Red: a value above its channel's high limit"), std::string::npos);
+    content.erase(content.end() - 2, content.end());
+    content.erase(content.begin());
     EXPECT_EQ(content[0].substr(content[0].find_first_not_of(' ')), "ColdRoom1") << "page " << page;
     EXPECT_TRUE(std::regex_search(content[1], std::regex(R"(^\s*SN\s+Time\s+Temp\(oC\)\s+Humi\(%RH\)\s*$)")))
         << "page " << page << ": " << content[1];
@@ -143,7 +153,7 @@ TEST(PdfReport, HelveticaInWinAnsiOnA4WithTheDocumentInfo) {
 TEST(PdfReport, ColumnSharesOfTheTableWidth) {
   TempFolder folder;
   const std::string path = writeReport(folder, makeLog(3, 8));
-  const auto words = pageWords(path, 1);
+  const auto words = pageWords(path, 2);
   auto find = [&words](const std::string& text) {
     for (const Word& w : words)
       if (w.text == text) return w;
@@ -169,8 +179,8 @@ TEST(PdfReport, OutOfLimitValuesAreRed) {
   limits[0] = {true, 30, -5};
   limits[1] = {true, 80, 20};
   const std::string path = writeReport(folder, data, limits);
-  const PageImage image(path, folder);
-  const auto words = pageWords(path, 1);
+  const PageImage image(path, folder, 2);
+  const auto words = pageWords(path, 2);
   const std::pair<const char*, bool> expected[] = {{"12.5", false}, {"40.0", false}, {"-7.5", true},
                                                    {"80.0", false}, {"31.5", true},  {"85.5", true}};
   for (const auto& [text, red] : expected) {

@@ -7,6 +7,7 @@ namespace ardeno {
 namespace {
 
 using nlohmann::json;
+using test_support::dataSheets;
 using test_support::makeLog;
 using test_support::readWorkbook;
 using test_support::TempFolder;
@@ -38,8 +39,9 @@ TEST(WorkbookExport, CellsNumbersAndRedValuesReadBackByOpenpyxl) {
 
   const json book = readWorkbook(path);
   ASSERT_TRUE(book.is_object()) << "openpyxl could not read the workbook";
-  ASSERT_EQ(book["sheets"].size(), 1u);
-  const json& sheet = book["sheets"][0];
+  ASSERT_EQ(book["sheets"].size(), 2u);
+  EXPECT_EQ(book["sheets"][0]["name"], "Summary");
+  const json sheet = dataSheets(book)[0];
   EXPECT_EQ(sheet["name"], "Cold Room 1");
   const json& rows = sheet["rows"];
   ASSERT_EQ(rows.size(), 8u);
@@ -82,7 +84,7 @@ TEST(WorkbookExport, NumberFormatFollowsTheChannelsDecimals) {
   ASSERT_EQ(writeWorkbook(path, data, {}, {}), "");
   const json book = readWorkbook(path);
   ASSERT_TRUE(book.is_object());
-  const json& values = book["sheets"][0]["rows"][4];
+  const json values = dataSheets(book)[0]["rows"][4];
   ASSERT_EQ(values.size(), 8u);
   const char* formats[] = {"0", "0.0", "0.00", "0.000", "0"};  // decimals outside 1..3 show none
   const double numbers[] = {3, 3.1, 3.14, 3.142, 3};
@@ -99,7 +101,7 @@ TEST(WorkbookExport, EightChannelsAreHeadedWithTheirNames) {
   ASSERT_EQ(writeWorkbook(path, data, {}, {}), "");
   const json book = readWorkbook(path);
   ASSERT_TRUE(book.is_object());
-  const auto head = texts(book["sheets"][0]["rows"][3]);
+  const auto head = texts(dataSheets(book)[0]["rows"][3]);
   ASSERT_EQ(head.size(), 11u);
   EXPECT_EQ(head[3], "CH1-oC");
   EXPECT_EQ(head[10], "CH8-%RH");
@@ -115,7 +117,7 @@ TEST(WorkbookExport, LongLogGoesOnInFurtherSheets) {
   ASSERT_EQ(writeWorkbook(path, data, options, {}), "");
   const json book = readWorkbook(path);
   ASSERT_TRUE(book.is_object());
-  const json& sheets = book["sheets"];
+  const json sheets = dataSheets(book);
   ASSERT_EQ(sheets.size(), 3u);
   EXPECT_EQ(sheets[0]["name"], "North_Store");
   EXPECT_EQ(sheets[1]["name"], "North_Store (2)");

@@ -152,6 +152,40 @@ TEST(ProfileFile, ShowOffsetIsReadAndWrittenInItsSection) {
   EXPECT_EQ(readBytes(temp.file("config.ini")), "[Offset]\r\nShow=0\r\n");
 }
 
+TEST(ProfileFile, ActivationEnergyIsReadInItsRangeAndWrittenBesideOtherSections) {
+  TempFolder temp;
+  AppSettings settings;
+  settings.dataFolder = temp.folder();
+  EXPECT_DOUBLE_EQ(readActivationEnergy(temp.folder()), 83.144);  // no file
+  struct Case {
+    const char* profile;
+    double energy;
+  };
+  const Case cases[] = {
+      {"[Summary]\r\nActivationEnergy=100.5\r\n", 100.5},
+      {"[summary]\r\nactivationenergy = 60\r\n", 60.0},
+      {"[Summary]\r\nActivationEnergy=0\r\n", 83.144},
+      {"[Summary]\r\nActivationEnergy=1001\r\n", 83.144},
+      {"[Summary]\r\nActivationEnergy=12kJ\r\n", 83.144},
+      {"[Summary]\r\nActivationEnergy=nan\r\n", 83.144},
+      {"[Other]\r\nActivationEnergy=50\r\n", 83.144},
+  };
+  for (const Case& c : cases) {
+    writeBytes(temp.file("config.ini"), c.profile);
+    EXPECT_DOUBLE_EQ(readActivationEnergy(temp.folder()), c.energy) << c.profile;
+    EXPECT_DOUBLE_EQ(loadSettings(temp.folder()).activationEnergy, c.energy) << c.profile;
+  }
+
+  writeBytes(temp.file("config.ini"), "[Offset]\r\nShow=0\r\n");
+  settings.activationEnergy = 120.25;
+  ASSERT_EQ(saveActivationEnergy(settings), "");
+  EXPECT_EQ(readBytes(temp.file("config.ini")), "[Offset]\r\nShow=0\r\n[Summary]\r\nActivationEnergy=120.25\r\n");
+  settings.activationEnergy = 83.144;
+  ASSERT_EQ(saveActivationEnergy(settings), "");
+  EXPECT_EQ(readBytes(temp.file("config.ini")), "[Offset]\r\nShow=0\r\n[Summary]\r\nActivationEnergy=83.144\r\n");
+  EXPECT_EQ(readShowOffset(temp.folder()), 0);
+}
+
 TEST(ProfileFile, ExpectedPasswordsDefaultAndCanBeReplacedBySite) {
   TempFolder temp;
   AppSettings loaded = loadSettings(temp.folder());

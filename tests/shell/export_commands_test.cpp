@@ -181,7 +181,7 @@ TEST_F(ExportCommandsTest, SaveToExcelNameRulesThroughTheFileDialog) {
   EXPECT_EQ(csv.substr(0, 26), "Logger Name:,Cold Room 1\r\n");
   const auto book = readWorkbook(file("book.xlsx").toStdString());
   ASSERT_TRUE(book.is_object());
-  EXPECT_EQ(book["sheets"][0]["rows"].size(), 7u);
+  EXPECT_EQ(test_support::dataSheets(book)[0]["rows"].size(), 7u);
 }
 
 TEST_F(ExportCommandsTest, AnExistingFileIsReplacedOnlyWhenTheUserSaysSo) {
@@ -248,7 +248,7 @@ TEST_F(ExportCommandsTest, SaveToPdfAppendsTheExtensionAndSaysSuccess) {
     ASSERT_TRUE(frame->runCommand(cmd::kSaveToPdf));
     EXPECT_EQ(script.messages, QStringList{"Success!"});
     EXPECT_TRUE(test::visibleWindows<CFileOutputProgressDlg>().isEmpty());
-    const std::string text = test_support::pdfText(file("report.pdf").toStdString(), 1);
+    const std::string text = test_support::pdfText(file("report.pdf").toStdString(), 2);
     EXPECT_NE(text.find("ColdRoom1"), std::string::npos) << text;
   }
 
@@ -283,10 +283,11 @@ TEST_F(ExportCommandsTest, WholeLogOnTheWorkerWithTheProgressDialog) {
   EXPECT_EQ(script.progressFile, file("whole.xlsx"));
   EXPECT_TRUE(test::visibleWindows<CFileOutputProgressDlg>().isEmpty()) << "the progress dialog closed";
 
-  // The last value cell, read straight from the sheet's XML (openpyxl would take minutes here).
+  // The last value cell, read straight from the XML of the data sheet, which follows the Summary
+  // sheet (openpyxl would take minutes here).
   const auto cell = runTool({"/usr/bin/python3", "-c",
                              "import re, sys, zipfile\n"
-                             "xml = zipfile.ZipFile(sys.argv[1]).read('xl/worksheets/sheet1.xml').decode()\n"
+                             "xml = zipfile.ZipFile(sys.argv[1]).read('xl/worksheets/sheet2.xml').decode()\n"
                              "print(re.search(r'<c r=\"D140004\"[^>]*><v>([^<]*)</v>', xml).group(1))",
                              file("whole.xlsx").toStdString()});
   ASSERT_EQ(cell.status, 0);

@@ -92,6 +92,7 @@ TEST_F(FrameCommandsTest, EveryCommandHasAPlaceInTheMenusOrTheToolBar) {
                           cmd::kDataList,
                           cmd::kQuery,
                           cmd::kOriginal,
+                          cmd::kSummary,
                           cmd::kOptions,
                           cmd::kConversion,
                           cmd::kSerialTrace,

@@ -52,7 +52,8 @@ TEST_F(MainFrameTest, StartsWithTheFileListAsTheOnlyPane) {
                                                {205, "Setup (Juniper)"},
                                                {4002, "Setup (Aspen V1.0)"},
                                                {244, "Setup (USB Normal)"},
-                                               {245, "Channels Setup"}};
+                                               {245, "Channels Setup"},
+                                               {4003, "Summary"}};
   for (const auto& [id, caption] : panes) {
     ASSERT_NE(frame->panes().findPane(id), nullptr) << id;
     EXPECT_EQ(frame->panes().findPane(id)->windowTitle(), caption) << id;

@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 #include <QPainter>
+#include <algorithm>
 
 #include "display/bmp_file.h"
 #include "display/export/file_delivery.h"
@@ -14,6 +15,19 @@ QImage renderChartImage(LogDataSet& data, QSize size, CurvePath curvePath) {
   QPainter painter(&image);
   drawChart(painter, data, ChartTarget{QRect(QPoint(0, 0), size)}, curvePath);
   return image;
+}
+
+RgbPicture renderReportChart(LogDataSet& data) {
+  const QImage image =
+      renderChartImage(data, QSize(kReportChartWidth, kReportChartHeight)).convertToFormat(QImage::Format_RGB888);
+  RgbPicture picture;
+  picture.width = image.width();
+  picture.height = image.height();
+  const std::size_t rowBytes = static_cast<std::size_t>(image.width()) * 3;
+  picture.rgb.resize(rowBytes * static_cast<std::size_t>(image.height()));
+  for (int y = 0; y < image.height(); ++y)
+    std::copy_n(image.constScanLine(y), rowBytes, picture.rgb.begin() + static_cast<std::ptrdiff_t>(rowBytes * y));
+  return picture;
 }
 
 std::string saveChartBmp(LogDataSet& data, QSize size, const std::string& path) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "display/chart/chart_renderer.h"
+#include "display/export/report_options.h"
 
 namespace ardeno::chart {
 
@@ -16,5 +17,11 @@ QImage renderChartImage(LogDataSet& data, QSize size, CurvePath curvePath = Curv
 // an empty string on success, else what failed.
 std::string saveChartBmp(LogDataSet& data, QSize size, const std::string& path);
 std::string saveChartPng(LogDataSet& data, QSize size, const std::string& path);
+
+// The chart on the report's summary page: drawn as on a screen of this size, as RGB. Twice the
+// page's 500 points, so that it stays sharp when printed.
+inline constexpr int kReportChartWidth = 1000;
+inline constexpr int kReportChartHeight = 420;
+RgbPicture renderReportChart(LogDataSet& data);
 
 }  // namespace ardeno::chart

@@ -42,7 +42,15 @@ void ensureGuiApplication() {
   static char platformOption[] = "-platform";
   static char platform[] = "offscreen";
   static char* argv[] = {name, platformOption, platform, nullptr};
+  // Without a desktop session Qt says it chose a runtime folder of its own; a script reading stderr
+  // should not see that for every report. Any other message still goes out.
+  static QtMessageHandler previous = nullptr;
+  previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (text.contains("XDG_RUNTIME_DIR")) return;
+    if (previous != nullptr) previous(type, context, text);
+  });
   static std::unique_ptr<QGuiApplication> app = std::make_unique<QGuiApplication>(argc, argv);
+  qInstallMessageHandler(previous);
 }
 
 }  // namespace
@@ -83,6 +91,11 @@ bool writeChartPictures(LogDataSet& data, const PictureRequest& request, std::st
     report += "Save logs to " + *request.pngPath + " successfully!\n";
   }
   return true;
+}
+
+RgbPicture reportChartWithoutDisplay(LogDataSet& data) {
+  ensureGuiApplication();
+  return renderReportChart(data);
 }
 
 }  // namespace ardeno::chart

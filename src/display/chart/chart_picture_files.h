@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "display/export/report_options.h"
 #include "logdata/log_data_set.h"
 
 namespace ardeno::chart {
@@ -24,5 +25,8 @@ PictureRequest takePictureOptions(std::vector<std::string>& args, std::string& e
 // Draws the chart of `data` into every requested file, the bitmap under the name the bitmap export
 // uses. Runs without a display. `report` gets one line per file written, or the reason of failure.
 bool writeChartPictures(LogDataSet& data, const PictureRequest& request, std::string& report);
+
+// The chart of the report's summary page, drawn without a display.
+RgbPicture reportChartWithoutDisplay(LogDataSet& data);
 
 }  // namespace ardeno::chart

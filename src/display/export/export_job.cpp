@@ -27,9 +27,11 @@ bool isDeviceOrPipe(const std::string& path) {
 // format is made in a private folder, where LibreOffice converts it, and only then copied over the
 // chosen file; so is any workbook for a device or a pipe, which cannot be renamed over.
 std::string writeWorkbookFile(const std::string& path, bool legacy, const LogDataSet& data,
-                              const ChannelLimits& limits, const ExportProgress& progress) {
+                              const ChannelLimits& limits, const ExportProgress& progress,
+                              const ReportOptions& report) {
   WorkbookOptions options;
   options.limits = limits;
+  options.activationEnergy = report.activationEnergy;
   options.samplesPerSheet = legacy ? kXlsSamplesPerSheet : kXlsxSamplesPerSheet;
   if (!legacy && !isDeviceOrPipe(path)) {
     return makeFileAtomically(path, [&](const std::string& temporaryPath) {
@@ -52,21 +54,21 @@ std::string writeWorkbookFile(const std::string& path, bool legacy, const LogDat
 }  // namespace
 
 ExportResult runExportJob(const std::string& path, const LogDataSet& data, const ChannelLimits& limits,
-                          const ExportProgress& progress) {
-  return writeExport(exportKindOf(path), path, data, limits, progress);
+                          const ExportProgress& progress, const ReportOptions& report) {
+  return writeExport(exportKindOf(path), path, data, limits, progress, report);
 }
 
 ExportResult writeExport(ExportKind kind, const std::string& path, const LogDataSet& data,
-                         const ChannelLimits& limits, const ExportProgress& progress) {
+                         const ChannelLimits& limits, const ExportProgress& progress, const ReportOptions& report) {
   switch (kind) {
     case ExportKind::Xlsx:
-      return workbookResult(path, writeWorkbookFile(path, false, data, limits, progress));
+      return workbookResult(path, writeWorkbookFile(path, false, data, limits, progress, report));
     case ExportKind::Xls:
-      return workbookResult(path, writeWorkbookFile(path, true, data, limits, progress));
+      return workbookResult(path, writeWorkbookFile(path, true, data, limits, progress, report));
     case ExportKind::Pdf: {
       std::string reportFailure;
       const std::string fileFailure = writeFileReplacing(path, [&](std::ostream& out) {
-        reportFailure = writePdfReport(out, data, limits, progress);
+        reportFailure = writePdfReport(out, data, limits, progress, report);
         return reportFailure.empty();
       });
       if (!reportFailure.empty()) return {false, reportFailure, {}};

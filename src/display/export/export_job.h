@@ -5,6 +5,7 @@
 #include "display/export/export_file_names.h"
 #include "display/export/export_limits.h"
 #include "display/export/export_progress.h"
+#include "display/export/report_options.h"
 #include "logdata/log_data_set.h"
 
 namespace ardeno {
@@ -23,10 +24,11 @@ struct ExportResult {
 // or ".xlsx", any case) and writes the file. The new file replaces an earlier one of that name only
 // once it is complete; on any failure the earlier file is left as it was. Reads `data` only.
 ExportResult runExportJob(const std::string& path, const LogDataSet& data, const ChannelLimits& limits,
-                          const ExportProgress& progress);
+                          const ExportProgress& progress, const ReportOptions& report = {});
 
 // The same with the format given, whatever the name (ardeno-cli --pdf /dev/stdout).
 ExportResult writeExport(ExportKind kind, const std::string& path, const LogDataSet& data,
-                         const ChannelLimits& limits, const ExportProgress& progress);
+                         const ChannelLimits& limits, const ExportProgress& progress,
+                         const ReportOptions& report = {});
 
 }  // namespace ardeno

@@ -6,11 +6,15 @@
 #include <array>
 #include <charconv>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 #include <vector>
 
 #include "display/export/export_texts.h"
+#include "display/export/pdf_canvas.h"
 #include "display/export/pdf_layout.h"
+#include "display/export/pdf_page_frame.h"
+#include "display/export/pdf_summary_page.h"
 
 namespace ardeno {
 
@@ -21,8 +25,12 @@ using Box = PdfTableBox;
 // Progress reports go out when units × 73 / total grows by one.
 constexpr std::uint64_t kProgressSteps = 73;
 constexpr std::uint32_t kSamplesPerUnit = 500;
-// Helvetica's cap height, for centring a line of text in its row.
-constexpr double kCapHeight = 0.718;
+
+HPDF_Page newPage(HPDF_Doc doc) {
+  HPDF_Page page = HPDF_AddPage(doc);
+  if (page != nullptr) HPDF_Page_SetSize(page, HPDF_PAGE_SIZE_A4, HPDF_PAGE_PORTRAIT);
+  return page;
+}
 
 struct LibraryError {
   HPDF_STATUS number = HPDF_OK;
@@ -66,8 +74,9 @@ struct Cell {
 
 class ReportPages {
  public:
-  ReportPages(HPDF_Doc doc, HPDF_Font font, const LogDataSet& data, const ChannelLimits& limits)
-      : doc_(doc), font_(font), data_(data), limits_(limits) {
+  ReportPages(HPDF_Doc doc, HPDF_Font font, const LogDataSet& data, const ChannelLimits& limits,
+              const PdfPageFrame& frame)
+      : doc_(doc), font_(font), data_(data), limits_(limits), frame_(frame) {
     channels_ = std::min<std::size_t>(data.channelCount, kMaxChannels);
     const PdfColumnShares shares = pdfColumnShares(data.channelCount);
     columnEdges_.push_back(Box::kLeft);
@@ -82,30 +91,30 @@ class ReportPages {
       heads_.push_back({winAnsiText(channelHeaderText(data, j, data.channelLabel[j]))});
   }
 
-  // Draws the page whose first sample is `first`; returns the first sample of the next page.
-  std::uint32_t drawPage(std::uint32_t first, UnitProgress& progress) {
-    page_ = HPDF_AddPage(doc_);
-    if (page_ == nullptr) return data_.sampleCount;
-    HPDF_Page_SetSize(page_, HPDF_PAGE_SIZE_A4, HPDF_PAGE_PORTRAIT);
-    fontSize_ = 0;  // a page starts without font, in black
-    red_ = false;
+  // Draws table page `pageNumber` of the report, whose first sample is `first`; returns the first
+  // sample of the next page.
+  std::uint32_t drawPage(std::uint32_t first, int pageNumber, UnitProgress& progress) {
+    HPDF_Page page = newPage(doc_);
+    if (page == nullptr) return data_.sampleCount;
+    PdfCanvas canvas(page, font_);
     const std::uint32_t last = std::min<std::uint32_t>(data_.sampleCount, first + pdfRowsPerPage());
     const double tableBottom = Box::kTop - Box::kTitleRowHeight - Box::kRowHeight * (1 + last - first);
 
-    HPDF_Page_BeginText(page_);
-    fitText(title_, Box::kLeft, columnEdges_.back(), Box::kTop - Box::kTitleRowHeight, Box::kTitleRowHeight,
-            Box::kTitleFontSize, true);
+    canvas.beginText();
+    canvas.fitText(title_, Box::kLeft, columnEdges_.back(), Box::kTop - Box::kTitleRowHeight, Box::kTitleRowHeight,
+                   Box::kTitleFontSize, PdfCanvas::Align::centre);
     double rowTop = Box::kTop - Box::kTitleRowHeight;
-    drawRow(heads_, rowTop - Box::kRowHeight);
+    drawRow(canvas, heads_, rowTop - Box::kRowHeight);
     for (std::uint32_t i = first; i < last; ++i) {
       rowTop -= Box::kRowHeight;
       sampleRow(i);
-      drawRow(row_, rowTop - Box::kRowHeight);
+      drawRow(canvas, row_, rowTop - Box::kRowHeight);
       if (i % kSamplesPerUnit == 0) progress.add();
     }
-    HPDF_Page_EndText(page_);
-    setColour(false);
-    drawRules(tableBottom);
+    canvas.endText();
+    canvas.setRed(false);
+    drawRules(canvas, tableBottom);
+    drawPageFrame(canvas, frame_, pageNumber, true);
     return last;
   }
 
@@ -126,74 +135,38 @@ class ReportPages {
     }
   }
 
-  void drawRow(const std::vector<Cell>& cells, double bottom) {
+  void drawRow(PdfCanvas& canvas, const std::vector<Cell>& cells, double bottom) {
     for (std::size_t c = 0; c < cells.size(); ++c) {
-      setColour(cells[c].red);
-      fitText(cells[c].text, columnEdges_[c], columnEdges_[c + 1], bottom, Box::kRowHeight, Box::kFontSize,
-              false);
+      canvas.setRed(cells[c].red);
+      canvas.fitText(cells[c].text, columnEdges_[c], columnEdges_[c + 1], bottom, Box::kRowHeight, Box::kFontSize);
     }
-  }
-
-  // One line of text in a cell, shrunk where it would not fit the cell's width.
-  void fitText(const std::string& text, double left, double right, double bottom, double height,
-               double fontSize, bool centred) {
-    if (text.empty()) return;
-    const double room = right - left - 2 * Box::kCellMargin;
-    const HPDF_TextWidth measured =
-        HPDF_Font_TextWidth(font_, reinterpret_cast<const HPDF_BYTE*>(text.data()), HPDF_UINT(text.size()));
-    double width = measured.width * fontSize / 1000.0;
-    double size = fontSize;
-    if (width > room && room > 0) {
-      size = fontSize * room / width;
-      width = room;
-    }
-    if (size != fontSize_) {
-      HPDF_Page_SetFontAndSize(page_, font_, static_cast<HPDF_REAL>(size));
-      fontSize_ = size;
-    }
-    const double x = centred ? left + (right - left - width) / 2 : left + Box::kCellMargin;
-    const double y = bottom + (height - kCapHeight * size) / 2;
-    HPDF_Page_TextOut(page_, static_cast<HPDF_REAL>(x), static_cast<HPDF_REAL>(y), text.c_str());
-  }
-
-  void setColour(bool red) {
-    if (red == red_) return;
-    HPDF_Page_SetRGBFill(page_, red ? 1 : 0, 0, 0);
-    red_ = red;
   }
 
   // Ruled lines round every cell; the title row spans all columns.
-  void drawRules(double tableBottom) {
+  void drawRules(PdfCanvas& canvas, double tableBottom) {
     const double left = columnEdges_.front();
     const double right = columnEdges_.back();
     const double headTop = Box::kTop - Box::kTitleRowHeight;
-    HPDF_Page_SetLineWidth(page_, 0.5);
-    for (double y = headTop; y > tableBottom - 0.5; y -= Box::kRowHeight) line(left, y, right, y);
-    line(left, Box::kTop, right, Box::kTop);
-    line(left, Box::kTop, left, tableBottom);
-    line(right, Box::kTop, right, tableBottom);
+    HPDF_Page_SetLineWidth(canvas.page(), 0.5);
+    for (double y = headTop; y > tableBottom - 0.5; y -= Box::kRowHeight) canvas.line(left, y, right, y);
+    canvas.line(left, Box::kTop, right, Box::kTop);
+    canvas.line(left, Box::kTop, left, tableBottom);
+    canvas.line(right, Box::kTop, right, tableBottom);
     for (std::size_t c = 1; c + 1 < columnEdges_.size(); ++c)
-      line(columnEdges_[c], headTop, columnEdges_[c], tableBottom);
-    HPDF_Page_Stroke(page_);
-  }
-
-  void line(double x1, double y1, double x2, double y2) {
-    HPDF_Page_MoveTo(page_, static_cast<HPDF_REAL>(x1), static_cast<HPDF_REAL>(y1));
-    HPDF_Page_LineTo(page_, static_cast<HPDF_REAL>(x2), static_cast<HPDF_REAL>(y2));
+      canvas.line(columnEdges_[c], headTop, columnEdges_[c], tableBottom);
+    canvas.stroke();
   }
 
   HPDF_Doc doc_;
   HPDF_Font font_;
   const LogDataSet& data_;
   const ChannelLimits& limits_;
+  const PdfPageFrame& frame_;
   std::size_t channels_ = 0;
   std::vector<double> columnEdges_;
   std::string title_;
   std::vector<Cell> heads_;
   std::vector<Cell> row_;
-  HPDF_Page page_ = nullptr;
-  double fontSize_ = 0;  // of the current page; 0 = not set yet
-  bool red_ = false;
 };
 
 std::string libraryMessage(const char* api, const LibraryError& error) {
@@ -207,7 +180,7 @@ std::string libraryMessage(const char* api, const LibraryError& error) {
 }  // namespace
 
 std::string writePdfReport(std::ostream& out, const LogDataSet& data, const ChannelLimits& limits,
-                           const ExportProgress& progress) {
+                           const ExportProgress& progress, const ReportOptions& options) {
   LibraryError error;
   std::unique_ptr<std::remove_pointer_t<HPDF_Doc>, DocFree> doc(HPDF_New(recordError, &error));
   if (!doc) return "Failed to create pdf document!";
@@ -217,11 +190,25 @@ std::string writePdfReport(std::ostream& out, const LogDataSet& data, const Chan
   HPDF_Font font = HPDF_GetFont(doc.get(), "Helvetica", "WinAnsiEncoding");
   if (font == nullptr) return libraryMessage("HPDF_GetFont", error);
 
+  const LogSummary summary = summarizeLog(data, summaryLimitsOf(limits, data.channelCount), options.activationEnergy);
+  const std::uint32_t rows = pdfRowsPerPage();
+  const int tablePages = std::max<int>(1, static_cast<int>((data.sampleCount + rows - 1) / rows));
+  const PdfPageFrame frame =
+      pdfPageFrame(data, summary, options.createdAt != 0 ? options.createdAt : std::time(nullptr), 1 + tablePages);
+
+  HPDF_Page first = newPage(doc.get());
+  if (first == nullptr) return libraryMessage("HPDF_AddPage", error);
+  PdfCanvas summaryCanvas(first, font);
+  drawSummaryPage(doc.get(), summaryCanvas, data, summary, options.chart);
+  drawPageFrame(summaryCanvas, frame, 1, false);
+  if (error.number != HPDF_OK) return libraryMessage("HPDF_LoadRawImageFromMem", error);
+
   UnitProgress units(pdfProgressTotal(data.sampleCount), progress);
-  ReportPages pages(doc.get(), font, data, limits);
+  ReportPages pages(doc.get(), font, data, limits, frame);
   std::uint32_t next = 0;
+  int pageNumber = 2;
   do {
-    next = pages.drawPage(next, units);
+    next = pages.drawPage(next, pageNumber++, units);
     if (error.number != HPDF_OK) return libraryMessage("HPDF_AddPage", error);
     units.add();
   } while (next < data.sampleCount);

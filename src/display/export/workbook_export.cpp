@@ -7,9 +7,11 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <strings.h>
 #include <memory>
 
 #include "display/export/export_texts.h"
+#include "logdata/summary/summary_table.h"
 
 namespace ardeno {
 
@@ -77,6 +79,45 @@ class WorkbookWriter {
         valueFormats_[d][red] = format;
       }
     }
+    redText_ = workbook_add_format(workbook_);
+    format_set_font_color(redText_, LXW_COLOR_RED);
+  }
+
+  // The first sheet: the log's summary with its figures as number cells, red where a limit was
+  // exceeded.
+  lxw_worksheet* writeSummarySheet(const LogSummary& summary) {
+    lxw_worksheet* sheet = workbook_add_worksheet(workbook_, kSummarySheetName);
+    if (sheet == nullptr) return nullptr;
+    const SummaryTable table = summaryTable(data_, summary);
+    check(worksheet_set_column(sheet, 0, 0, 24, nullptr));
+    check(worksheet_set_column(sheet, 1, static_cast<lxw_col_t>(std::max<std::size_t>(1, channels())), 19, nullptr));
+    lxw_row_t row = 0;
+    writeText(sheet, row, 0, "Logger Name:");
+    writeText(sheet, row++, 1, utf8Text(loggerNameText(data_)));
+    writeText(sheet, row, 0, "Serial Number:");
+    writeText(sheet, row++, 1, utf8Text(serialNumberText(data_)));
+    writeText(sheet, row, 0, "Model code:");
+    check(worksheet_write_number(sheet, row++, 1, data_.modelCode, nullptr));
+    for (const SummaryLine& line : table.recording) {
+      writeText(sheet, row, 0, line.label + ":");
+      writeSummaryCell(sheet, row++, 1, line.value);
+    }
+    if (!table.channelHeads.empty()) {
+      ++row;
+      for (std::size_t j = 0; j < table.channelHeads.size(); ++j)
+        writeText(sheet, row, static_cast<lxw_col_t>(1 + j), utf8Text(table.channelHeads[j]));
+      ++row;
+      for (const SummaryTable::Row& tableRow : table.rows) {
+        writeText(sheet, row, 0, tableRow.label);
+        for (std::size_t j = 0; j < tableRow.cells.size(); ++j)
+          writeSummaryCell(sheet, row, static_cast<lxw_col_t>(1 + j), tableRow.cells[j]);
+        ++row;
+      }
+    }
+    ++row;
+    for (const std::string& note : table.notes) writeText(sheet, row++, 0, note);
+    writeText(sheet, row, 0, kRedMeaning, redText_);
+    return sheet;
   }
 
   lxw_error check(lxw_error error) {
@@ -86,7 +127,9 @@ class WorkbookWriter {
   lxw_error error() const { return error_; }
 
   lxw_worksheet* startSheet(std::uint32_t sheetNumber) {
-    const std::string name = sheetName(utf8Text(loggerNameText(data_)), sheetNumber);
+    std::string name = sheetName(utf8Text(loggerNameText(data_)), sheetNumber);
+    // Sheet names are unique whatever their case; a logger may well be named "Summary".
+    if (strcasecmp(name.c_str(), kSummarySheetName) == 0) name += " (log)";
     lxw_worksheet* sheet = workbook_add_worksheet(workbook_, name.c_str());
     if (sheet == nullptr) return nullptr;
     check(worksheet_set_column(sheet, 0, 0, 14, nullptr));
@@ -125,6 +168,22 @@ class WorkbookWriter {
   std::size_t channels() const { return std::min<std::size_t>(data_.channelCount, kMaxChannels); }
 
  private:
+  void writeText(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t column, const std::string& text,
+                 lxw_format* format = nullptr) {
+    check(worksheet_write_string(sheet, row, column, text.c_str(), format));
+  }
+
+  // A number keeps the decimals its text shows.
+  void writeSummaryCell(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t column, const SummaryCell& cell) {
+    if (!cell.number) {
+      writeText(sheet, row, column, cell.text, cell.red ? redText_ : nullptr);
+      return;
+    }
+    const std::size_t point = cell.text.find('.');
+    const std::size_t decimals = point == std::string::npos ? 0 : std::min<std::size_t>(3, cell.text.size() - point - 1);
+    check(worksheet_write_number(sheet, row, column, *cell.number, valueFormats_[decimals][cell.red ? 1 : 0]));
+  }
+
   void writeValue(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t column, std::size_t channel, float value) {
     const int decimals = data_.channelDecimals[channel];
     lxw_format* format = valueFormats_[decimals >= 1 && decimals <= 3 ? decimals : 0]
@@ -142,6 +201,7 @@ class WorkbookWriter {
   const LogDataSet& data_;
   const WorkbookOptions& options_;
   std::array<std::array<lxw_format*, 2>, kNumberFormats.size()> valueFormats_{};
+  lxw_format* redText_ = nullptr;
   lxw_error error_ = LXW_NO_ERROR;
   std::string text_;
 };
@@ -174,6 +234,9 @@ std::string writeWorkbook(const std::string& path, const LogDataSet& data, const
   std::unique_ptr<lxw_workbook, WorkbookCloser> workbook(workbook_new_opt(path.c_str(), &workbookOptions));
   if (!workbook) return "cannot start the workbook";
   WorkbookWriter writer(workbook.get(), data, options);
+  const LogSummary summary =
+      summarizeLog(data, summaryLimitsOf(options.limits, data.channelCount), options.activationEnergy);
+  if (writer.writeSummarySheet(summary) == nullptr) return "cannot add a worksheet";
 
   const std::uint32_t perSheet = std::max<std::uint32_t>(options.samplesPerSheet, 1);
   CellProgress cells(static_cast<std::uint64_t>(writer.channels() + 3) * data.sampleCount, progress);

@@ -15,13 +15,18 @@ inline constexpr std::uint32_t kWorkbookHeadRows = 4;
 inline constexpr std::uint32_t kXlsSamplesPerSheet = 65536 - kWorkbookHeadRows;
 inline constexpr std::uint32_t kXlsxSamplesPerSheet = 1048576 - kWorkbookHeadRows;
 
+inline constexpr const char* kSummarySheetName = "Summary";
+
 struct WorkbookOptions {
   ChannelLimits limits;
+  double activationEnergy = kDefaultActivationEnergy;
   std::uint32_t samplesPerSheet = kXlsxSamplesPerSheet;
 };
 
 // Writes the log as an .xlsx workbook at `path` (libxlsxwriter in constant-memory mode, so memory
-// stays flat however long the log is). The first sheet is named after the logger; each further
+// stays flat however long the log is). The first sheet, "Summary", holds the log's summary; the
+// data sheets follow, the first named after the logger (with " (log)" added should that name be
+// "Summary"); each further
 // sheet repeats the four head rows. Values are number cells rounded to the channel's decimals,
 // red where outside the channel's alarm limits. Progress counts cells: (channels + 3) per sample.
 // Returns an empty string on success, otherwise what failed.

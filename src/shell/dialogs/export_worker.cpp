@@ -11,7 +11,7 @@
 namespace ardeno {
 
 std::optional<ExportResult> runExportWorker(QWidget* parent, const std::string& path, const LogDataSet& data,
-                                            const ChannelLimits& limits) {
+                                            const ChannelLimits& limits, const ReportOptions& report) {
   const QString shownPath = QFile::decodeName(QByteArray::fromStdString(path));
   CFileOutputProgressDlg dialog(shownPath, parent);
   // Reports are posted to the dialog's thread; the dialog outlives the worker.
@@ -25,8 +25,8 @@ std::optional<ExportResult> runExportWorker(QWidget* parent, const std::string& 
   ExportResult result;
   std::thread worker;
   try {
-    worker = std::thread([&result, path, snapshot, limits, post] {
-      result = runExportJob(path, *snapshot, limits, post);
+    worker = std::thread([&result, path, snapshot, limits, post, &report] {
+      result = runExportJob(path, *snapshot, limits, post, report);
       post(0, 0);
     });
   } catch (const std::system_error&) {

@@ -15,6 +15,6 @@ inline constexpr const char* kThreadStartFailed = "Output File Failed";
 // nothing that happens on the window thread (realtime readings) can change what it reads. Returns
 // nothing when the thread could not be started ("Output File Failed" has then been shown).
 std::optional<ExportResult> runExportWorker(QWidget* parent, const std::string& path, const LogDataSet& data,
-                                            const ChannelLimits& limits);
+                                            const ChannelLimits& limits, const ReportOptions& report);
 
 }  // namespace ardeno

@@ -58,6 +58,17 @@ CGraphSetupDlg::CGraphSetupDlg(AppSettings& settings, bool connected, Actions ac
   password_->setEchoMode(QLineEdit::Password);
   auto* form = new QFormLayout;
   form->addRow("Management Password:", password_);
+  // The box holds only what the summary accepts, so no value out of range reaches the settings.
+  activationEnergy_ = new QDoubleSpinBox(this);
+  activationEnergy_->setObjectName("activationEnergy");
+  activationEnergy_->setDecimals(3);
+  activationEnergy_->setRange(kMinActivationEnergy, kMaxActivationEnergy);
+  activationEnergy_->setSuffix(" kJ/mol");
+  activationEnergy_->setValue(settings.activationEnergy);
+  activationEnergy_->setToolTip(QString("Activation energy of the mean kinetic temperature, %1 to %2 kJ/mol")
+                                    .arg(kMinActivationEnergy)
+                                    .arg(kMaxActivationEnergy));
+  form->addRow("MKT activation energy:", activationEnergy_);
   layout->addLayout(form);
 
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
@@ -101,6 +112,10 @@ void CGraphSetupDlg::accept() {
   settings_.showDeleteAfterSync = deleteAfterSync_->isChecked();
   const QByteArray password = password_->text().toLatin1();
   settings_.managementPassword.assign(password.constData(), size_t(password.size()));
+  if (activationEnergy_->value() != settings_.activationEnergy) {
+    settings_.activationEnergy = activationEnergy_->value();
+    if (actions_.saveActivationEnergy) actions_.saveActivationEnergy();
+  }
   if (actions_.optionsApplied) actions_.optionsApplied();
   QDialog::accept();
 }

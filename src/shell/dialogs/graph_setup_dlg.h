@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QDialog>
+#include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <functional>
@@ -11,8 +12,8 @@
 namespace ardeno {
 
 // The "System" options dialog. The folder chosen with "catalog" and the "Show Offset" box take
-// effect at once (they are saved immediately and survive Cancel); the other boxes and the management
-// password only on OK.
+// effect at once (they are saved immediately and survive Cancel); the other boxes, the management
+// password and the activation energy of the mean kinetic temperature only on OK.
 class CGraphSetupDlg : public QDialog {
   Q_OBJECT
  public:
@@ -21,6 +22,7 @@ class CGraphSetupDlg : public QDialog {
     std::function<void()> saveShowOffset;     // writes config.ini
     std::function<void()> dataFolderChanged;  // log folder created, file list refreshed
     std::function<void()> optionsApplied;     // statistics recomputed, chart redrawn
+    std::function<void()> saveActivationEnergy;  // writes config.ini
   };
 
   CGraphSetupDlg(AppSettings& settings, bool connected, Actions actions, QWidget* parent = nullptr);
@@ -34,6 +36,7 @@ class CGraphSetupDlg : public QDialog {
   QLineEdit* pathField() const { return path_; }
   QLineEdit* passwordField() const { return password_; }
   QPushButton* catalogButton() const { return catalog_; }
+  QDoubleSpinBox* activationEnergy() const { return activationEnergy_; }
 
   void accept() override;
 
@@ -52,6 +55,7 @@ class CGraphSetupDlg : public QDialog {
   QLineEdit* path_;
   QPushButton* catalog_;
   QLineEdit* password_;
+  QDoubleSpinBox* activationEnergy_;
 };
 
 }  // namespace ardeno

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 
+#include "display/chart/chart_image.h"
 #include "display/export/csv_export.h"
 #include "display/export/export_file_names.h"
 #include "shell/dialogs/export_worker.h"
@@ -46,11 +47,11 @@ void showOutcome(QWidget* parent, const ExportResult& result) {
   box.exec();
 }
 
-void runWorker(QWidget* parent, const std::string& path, const LogDataSet& data,
-               const LimitsOfChannel& limitsOf) {
+void runWorker(QWidget* parent, const std::string& path, const LogDataSet& data, const LimitsOfChannel& limitsOf,
+               const ReportOptions& report) {
   ChannelLimits limits;
   for (std::size_t j = 0; j < limits.size(); ++j) limits[j] = limitsOf(static_cast<int>(j));
-  if (const auto result = runExportWorker(parent, path, data, limits)) showOutcome(parent, *result);
+  if (const auto result = runExportWorker(parent, path, data, limits, report)) showOutcome(parent, *result);
 }
 
 }  // namespace
@@ -63,7 +64,9 @@ void saveToExcel(QWidget* parent, const LogDataSet& data, const AppSettings& set
   const ExcelFileChoice choice = chooseExcelFile(chosen, filter);
   if (choice.refused || !askBeforeReplacing(parent, shown(choice.path))) return;
   if (choice.format != ExcelFormat::Csv) {
-    runWorker(parent, choice.path, data, limitsOf);
+    ReportOptions report;
+    report.activationEnergy = settings.activationEnergy;
+    runWorker(parent, choice.path, data, limitsOf, report);
     return;
   }
   const CsvResult written = writeCsvFile(choice.path, data, settings.showExcelComma != 0);
@@ -74,12 +77,18 @@ void saveToExcel(QWidget* parent, const LogDataSet& data, const AppSettings& set
   showOutcome(parent, {true, written.message, {}});
 }
 
-void saveToPdf(QWidget* parent, const LogDataSet& data, const LimitsOfChannel& limitsOf) {
+void saveToPdf(QWidget* parent, const LogDataSet& data, const AppSettings& settings, const LimitsOfChannel& limitsOf) {
   if (data.sampleCount == 0) return;
   const std::string chosen = askFileName(parent, "Save To PDF", kPdfFilters).first;
   if (chosen.empty()) return;
   const std::string path = pdfFileName(chosen);
-  if (askBeforeReplacing(parent, shown(path))) runWorker(parent, path, data, limitsOf);
+  if (!askBeforeReplacing(parent, shown(path))) return;
+  ReportOptions report;
+  report.activationEnergy = settings.activationEnergy;
+  // Drawing blanks erased name bytes in the data set it is given; the log itself stays as it is.
+  LogDataSet drawn = data;
+  report.chart = chart::renderReportChart(drawn);
+  runWorker(parent, path, data, limitsOf, report);
 }
 
 }  // namespace ardeno

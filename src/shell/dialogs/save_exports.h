@@ -22,6 +22,7 @@ void saveToExcel(QWidget* parent, const LogDataSet& data, const AppSettings& set
 
 // "Save To PDF": the file dialog, ".pdf" appended where missing, the same question, the report on
 // the export worker, and the outcome's message.
-void saveToPdf(QWidget* parent, const LogDataSet& data, const LimitsOfChannel& limitsOf);
+// The report opens with the summary page, whose chart is drawn here as the view draws it.
+void saveToPdf(QWidget* parent, const LogDataSet& data, const AppSettings& settings, const LimitsOfChannel& limitsOf);
 
 }  // namespace ardeno

@@ -154,6 +154,14 @@ void draw(QPainter& p, int id) {
       for (int y = 15; y < 28; y += 5) p.drawLine(QPointF(3, y), QPointF(29, y));
       p.drawLine(QPointF(13, 4), QPointF(13, 28));
       break;
+    case cmd::kSummary:
+      page(p, QRectF(5, 3, 22, 26));
+      p.setPen(QPen(kInk, 1.5));
+      for (int y = 10; y <= 16; y += 6) p.drawLine(QPointF(9, y), QPointF(22, y));
+      p.setPen(QPen(kGreen, 2.5, Qt::SolidLine, Qt::RoundCap));
+      p.drawLine(QPointF(10, 22), QPointF(14, 26));
+      p.drawLine(QPointF(14, 26), QPointF(23, 19));
+      break;
     case cmd::kQuery:
       p.setPen(QPen(kInk, 2));
       p.setBrush(kPaper);
@@ -229,6 +237,7 @@ bool hasPicture(int id) {
     case cmd::kDataList:
     case cmd::kQuery:
     case cmd::kOriginal:
+    case cmd::kSummary:
     case cmd::kSaveToExcel:
     case cmd::kSaveToPdf:
     case cmd::kSaveToBmp:

@@ -51,6 +51,7 @@ inline constexpr int kFileList = 32807;
 inline constexpr int kDataList = 32782;
 inline constexpr int kQuery = 32833;
 inline constexpr int kOriginal = 32827;
+inline constexpr int kSummary = 32899;
 
 // Options and help
 inline constexpr int kOptions = 32798;
@@ -95,6 +96,7 @@ inline constexpr int kSpruceT8 = 205;
 inline constexpr int kAspen = 4002;
 inline constexpr int kRowan = 244;
 inline constexpr int kRowanChannels = 245;
+inline constexpr int kSummary = 4003;
 
 }  // namespace ardeno::pane
 

@@ -32,6 +32,7 @@ const PaneEntry kPanes[] = {
     {pane::kAspen, "Setup (Aspen V1.0)", 300, 200, Qt::LeftDockWidgetArea},
     {pane::kRowan, "Setup (USB Normal)", 300, 200, Qt::LeftDockWidgetArea},
     {pane::kRowanChannels, "Channels Setup", 300, 200, Qt::LeftDockWidgetArea},
+    {pane::kSummary, "Summary", 360, 420, Qt::LeftDockWidgetArea},
 };
 
 }  // namespace

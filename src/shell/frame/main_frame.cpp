@@ -22,6 +22,7 @@
 #include "shell/host/qt_host.h"
 #include "shell/host/qt_timers.h"
 #include "shell/panes/data_list_pane.h"
+#include "shell/panes/summary_pane.h"
 #include "shell/panes/date_picker_dlg.h"
 #include "shell/panes/file_list_pane.h"
 #include "shell/panes/serial_trace_pane.h"
@@ -69,6 +70,7 @@ CMainFrame::CMainFrame(AppSettings& settings, FrameOptions options)
     updateCommandStates();
   });
   connect(chart_, &CLoggerView::dataSetChanged, this, &CMainFrame::refreshDataList);
+  connect(chart_, &CLoggerView::dataSetChanged, this, &CMainFrame::refreshSummary);
   setCentralWidget(chart_);
 
   commandUpdate_ = new QTimer(this);
@@ -115,6 +117,9 @@ void CMainFrame::createPanes() {
   panes_->setFactory(pane::kDataList, [this] {
     return new CDataListPane(*data_, settings_, [this](int channel) { return alarmLimitsOf(channel); });
   });
+  panes_->setFactory(pane::kSummary, [this] {
+    return new CSummaryPane(*data_, settings_, [this](int channel) { return alarmLimitsOf(channel); });
+  });
   panes_->setFactory(pane::kQuery, [this] {
     auto* query = new CDatePickerDlg;
     connect(query, &CDatePickerDlg::queryRequested, this, &CMainFrame::runQuery);
@@ -122,7 +127,7 @@ void CMainFrame::createPanes() {
   });
   panes_->setFactory(pane::kRowanChannels, [this] { return new CRowan_CSDlg(*link_); });
   const QList<int> ownWindows{pane::kSerialTrace, pane::kFileList, pane::kDataList, pane::kQuery,
-                              pane::kRowanChannels};
+                              pane::kRowanChannels, pane::kSummary};
   for (int id : panes_->paneIds()) {
     if (ownWindows.contains(id)) continue;
     panes_->setFactory(id, [this, id]() -> QWidget* {
@@ -153,6 +158,10 @@ CFileListPane* CMainFrame::fileListPane() {
 
 CDataListPane* CMainFrame::dataListPane() {
   return qobject_cast<CDataListPane*>(panes_->paneWindow(pane::kDataList));
+}
+
+CSummaryPane* CMainFrame::summaryPane() {
+  return qobject_cast<CSummaryPane*>(panes_->paneWindow(pane::kSummary));
 }
 
 CDatePickerDlg* CMainFrame::queryPane() {
@@ -211,6 +220,7 @@ void CMainFrame::redrawChart(ChartTitle title) {
   chart_->refresh();
   statusPanes_->resetSampleTexts();
   if (title == ChartTitle::FileName) refreshDataList();
+  refreshSummary();
   if (title == ChartTitle::Realtime) followRealtimeReadings();
 }
 
@@ -220,6 +230,10 @@ void CMainFrame::refreshDataList() {
   // Rows are appended only while realtime sampling runs (Stop and a lost cable end it too).
   list->setAppendMode(linkState_.realtimeActive);
   if (list->model()->filled() && !list->appendMode()) list->fillDataList();
+}
+
+void CMainFrame::refreshSummary() {
+  if (CSummaryPane* summary = summaryPane()) summary->refresh();
 }
 
 void CMainFrame::followRealtimeReadings() {

@@ -28,6 +28,7 @@ class CRowan_CSDlg;
 
 class CCommProgressDlg;
 class CDataListPane;
+class CSummaryPane;
 class CDatePickerDlg;
 class CFileListPane;
 class CSerialTracePane;
@@ -79,6 +80,7 @@ class CMainFrame : public QMainWindow {
   CSerialTracePane* tracePane();
   CFileListPane* fileListPane();
   CDataListPane* dataListPane();
+  CSummaryPane* summaryPane();
   CDatePickerDlg* queryPane();
   SetupPane* setupPane(int paneId);
   CRowan_CSDlg* channelSetupPane();
@@ -146,6 +148,9 @@ class CMainFrame : public QMainWindow {
   // being appended.
   void refreshDataList();
   void followRealtimeReadings();  // the data list's append mode during realtime sampling
+  // The summary follows every change of the data set, realtime readings included.
+  void showSummary();
+  void refreshSummary();
   AlarmLimits alarmLimitsOf(int channel) const;
   // Edit keys act on the widget with the keyboard focus, or the nearest pane around it that can.
   void editFocused(const char* method);

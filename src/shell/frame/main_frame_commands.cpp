@@ -105,6 +105,7 @@ const std::vector<MenuEntry> kMenus = {
       {cmd::kDataList, "Data List(&A)"},
       {cmd::kQuery, "Query(&Q)"},
       {cmd::kOriginal, "Original(100%)"},
+      {cmd::kSummary, "Summary(&M)"},
       {0, nullptr},
       {cmd::kWriteDatabase, "Write Database"}}},
     {"Operation(&O)",
@@ -139,6 +140,7 @@ const int kToolBar[] = {cmd::kFileOpen,
                         cmd::kDataList,
                         cmd::kQuery,
                         cmd::kOriginal,
+                        cmd::kSummary,
                         0,
                         cmd::kSaveToExcel,
                         cmd::kSaveToPdf,
@@ -178,6 +180,8 @@ const char* toolTipOf(int id) {
       return "Query";
     case cmd::kOriginal:
       return "Original(100%)";
+    case cmd::kSummary:
+      return "Summary";
     case cmd::kSaveToExcel:
       return "Save To Excel";
     case cmd::kSaveToPdf:
@@ -247,6 +251,7 @@ void CMainFrame::defineCommands() {
                                  refreshFileList();
                                }};
   commands_[cmd::kDataList] = {hasSamples, [this] { showDataList(); }};
+  commands_[cmd::kSummary] = {hasSamples, [this] { showSummary(); }};
   commands_[cmd::kQuery] = {samplesNotRealtime, [this] { showPane(pane::kQuery); }};
   commands_[cmd::kOriginal] = {samplesNotRealtime, [this] { reloadWholeLog(); }};
   commands_[cmd::kFilePrint] = {hasSamples, [this] { chart_->print(); }};
@@ -256,7 +261,7 @@ void CMainFrame::defineCommands() {
   const LimitsOfChannel limitsOf = [this](int channel) { return alarmLimitsOf(channel); };
   commands_[cmd::kSaveToExcel] = {hasSamples,
                                   [this, limitsOf] { saveToExcel(this, *data_, settings_, limitsOf); }};
-  commands_[cmd::kSaveToPdf] = {hasSamples, [this, limitsOf] { saveToPdf(this, *data_, limitsOf); }};
+  commands_[cmd::kSaveToPdf] = {hasSamples, [this, limitsOf] { saveToPdf(this, *data_, settings_, limitsOf); }};
   commands_[cmd::kOptions] = {always, [this] { showOptions(); }};
   commands_[cmd::kConversion] = {
       [this] { return conversionEnabled(*data_); },
@@ -413,6 +418,7 @@ void CMainFrame::newDocument() {
   chart_->refresh();
   statusPanes_->resetSampleTexts();
   refreshDataList();
+  refreshSummary();
   // An empty document has no name: the title shows the program's alone.
   setDocumentTitle(QString());
 }
@@ -465,6 +471,10 @@ void CMainFrame::showOptions() {
     if (const std::string failed = saveShowOffset(settings_); !failed.empty())
       QMessageBox::warning(this, "Ardeno", QString::fromLocal8Bit(failed));
   };
+  actions.saveActivationEnergy = [this] {
+    if (const std::string failed = saveActivationEnergy(settings_); !failed.empty())
+      QMessageBox::warning(this, "Ardeno", QString::fromLocal8Bit(failed));
+  };
   actions.dataFolderChanged = [this] {
     ensureLogFolder(settings_.dataFolder);
     showPane(pane::kFileList);
@@ -515,6 +525,11 @@ void CMainFrame::reloadWholeLog() {
     return;
   }
   redrawChart(ChartTitle::FileName);
+}
+
+void CMainFrame::showSummary() {
+  showPane(pane::kSummary);
+  refreshSummary();
 }
 
 void CMainFrame::showDataList() {
