@@ -235,25 +235,25 @@ int readShowOffset(const std::string& dataFolder) {
   return value ? profileInt(*value, 1) : 1;
 }
 
-std::string saveShowOffset(const AppSettings& settings) {
-  const std::string path = settings.dataFolder + kProfileFileName;
+std::string writeProfileValue(const std::string& path, const std::string& section, const std::string& key,
+                              const std::string& value) {
   std::vector<std::string> lines = readLines(path);
-  const std::string entry = std::string(kShowKey) + "=" + (settings.showOffset ? "1" : "0");
+  const std::string entry = key + "=" + value;
   bool inSection = false;
   bool written = false;
   std::size_t sectionEnd = lines.size();
   for (std::size_t i = 0; i < lines.size() && !written; ++i) {
-    std::string section;
-    if (isSectionHeader(lines[i], &section)) {
+    std::string name;
+    if (isSectionHeader(lines[i], &name)) {
       if (inSection) {
         sectionEnd = i;
         break;
       }
-      inSection = lowered(section) == lowered(kOffsetSection);
+      inSection = lowered(name) == lowered(section);
       if (inSection) sectionEnd = lines.size();
       continue;
     }
-    if (inSection && lowered(keyOf(lines[i], nullptr)) == lowered(kShowKey)) {
+    if (inSection && lowered(keyOf(lines[i], nullptr)) == lowered(key)) {
       lines[i] = entry;
       written = true;
     }
@@ -262,13 +262,18 @@ std::string saveShowOffset(const AppSettings& settings) {
     if (inSection) {
       lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(sectionEnd), entry);
     } else {
-      lines.push_back(std::string("[") + kOffsetSection + "]");
+      lines.push_back("[" + section + "]");
       lines.push_back(entry);
     }
   }
   std::string text;
   for (const std::string& line : lines) text += line + "\r\n";
   return writeFileAtomically(path, text);
+}
+
+std::string saveShowOffset(const AppSettings& settings) {
+  return writeProfileValue(settings.dataFolder + kProfileFileName, kOffsetSection, kShowKey,
+                           settings.showOffset ? "1" : "0");
 }
 
 }  // namespace ardeno

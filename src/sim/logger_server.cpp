@@ -50,6 +50,10 @@ void LoggerServer::start() {
 void LoggerServer::serve() {
   running_ = true;
   while (running_ && port_.isOpen()) {
+    if (pullRequested_) {
+      vanish();
+      return;
+    }
     const auto request = port_.readBurst(kPollMs);
     if (request) handle(*request);
   }
@@ -58,6 +62,11 @@ void LoggerServer::serve() {
 void LoggerServer::stop() {
   running_ = false;
   if (thread_.joinable()) thread_.join();
+}
+
+std::unique_ptr<DeviceModel> LoggerServer::takeDevice() {
+  stop();
+  return std::move(device_);
 }
 
 void LoggerServer::injectFault(Fault fault) {
@@ -115,7 +124,7 @@ void LoggerServer::handle(const std::vector<std::uint8_t>& request) {
   if (options.stallMs > 0 && pieces.size() >= 3) pieces[pieces.size() / 2].pauseMs += options.stallMs;
   if (options.answerDelayMs > 0) pause(options.answerDelayMs);
   if (fault == Fault::Late) pause(options.lateMs);
-  for (std::size_t i = 0; i < pieces.size() && running_; ++i) {
+  for (std::size_t i = 0; i < pieces.size() && running_ && !pullRequested_; ++i) {
     if (pieces[i].pauseMs > 0) pause(pieces[i].pauseMs);
     port_.write(pieces[i].bytes);
   }
@@ -125,7 +134,7 @@ void LoggerServer::handle(const std::vector<std::uint8_t>& request) {
   }
   if (fault != Fault::Endless) return;
   // The logger never stops: the answer again and again, at full speed, until the server stops.
-  for (bool sending = true; sending && running_;) {
+  for (bool sending = true; sending && running_ && !pullRequested_;) {
     for (const Piece& piece : pieces)
       sending = sending && running_ && port_.write(piece.bytes, kStuckWriteMs);
   }
