@@ -104,8 +104,14 @@ class Offload {
     std::string holder;
     if (!claims_.claim(serial_, port_, holder))
       return failed("a logger with the same serial number is plugged in on " + holder);
+    // Type 8 answers through the row of type 7; a type whose row handles no reply is one this
+    // program does not know, whatever the connect search made of its identify reply.
+    const int type = session_.link().loggerType;
+    if (session_.controller().family(type == 8 ? 7 : type).onReply == nullptr)
+      return failed("logger type " + std::to_string(type) + " (model " + std::to_string(session_.link().modelCode) +
+                    ") is not one this program knows");
     if (!session_.controller().canDownload())
-      return failed("logger type " + std::to_string(session_.link().loggerType) + " offers no download");
+      return failed("logger type " + std::to_string(type) + " offers no download now");
     return true;
   }
 
