@@ -18,6 +18,8 @@ packages=(
   shared-mime-info                                    # checking the .ardx file type the desktop program installs
   fonts-liberation2                                   # "Arial"-compatible chart font
   poppler-utils python3-openpyxl python3-xlrd         # reading exported PDF and workbook files back in tests
+  man-db bash-completion                              # testing the manual pages and the completion as users see them
+  dpkg-dev file lintian                               # the Debian package: its dependencies, and checking it
 )
 
 missing=()

@@ -18,20 +18,10 @@ out="$(mktemp -d "${TMPDIR:-/tmp}/ardeno-demo.XXXXXX")"
 # The CLI keeps its settings and the log folder in ARDENO_HOME, so nothing of the user's changes.
 export ARDENO_HOME="$out/"
 
-"$bin/sim/ardeno-sim" --type 1 --model 4 >"$out/simulator.txt" 2>&1 &
-sim_pid=$!
-trap 'kill "$sim_pid" 2>/dev/null || true' EXIT
-port=""
-for _ in $(seq 50); do
-  port="$(grep -o '^/dev/[^ ]*' "$out/simulator.txt" | head -n 1 || true)"
-  [ -n "$port" ] && break
-  sleep 0.1
-done
-if [ -z "$port" ]; then
-  echo "The simulated logger did not start:" >&2
-  cat "$out/simulator.txt" >&2
-  exit 1
-fi
+. scripts/simulator.sh
+sim_pid=""
+trap '[ -z "$sim_pid" ] || kill "$sim_pid" 2>/dev/null || true' EXIT
+start_simulator "$bin/sim/ardeno-sim" "$out/simulator.txt" --type 1 --model 4
 echo "Simulated logger on $port"
 
 cli="$bin/cli/ardeno-cli"

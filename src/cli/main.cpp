@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "ardeno_version.h"
 #include "cli/cli_command.h"
 #include "cli/commands.h"
 
@@ -18,7 +19,7 @@ const CliCommand kCommands[] = {
     {"frame", "frame identify | frame command CODE --address TEXT", ardeno::cli::runFrame},
     {"config",
      "config read --port P [--json] | config write --port P KEY=VALUE... (name, sampling, logging, "
-     "high1..4, low1..4, offset1..8 and the logger family's keys, see the README; "
+     "high1..4, low1..4, offset1..8 and the logger family's keys, see docs/cli.md; "
      "ARDENO_MANAGEMENT_PASSWORD unlocks offsets)",
      ardeno::cli::runConfig},
     {"download", "download --port P [--manual]", ardeno::cli::runDownload},
@@ -65,6 +66,10 @@ void printUsage(std::FILE* out) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+    std::printf("ardeno-cli %s\n", ARDENO_VERSION_LINE);
+    return 0;
+  }
   if (argc < 2 || std::strcmp(argv[1], "help") == 0 || std::strcmp(argv[1], "--help") == 0) {
     printUsage(argc < 2 ? stderr : stdout);
     return argc < 2 ? 2 : 0;

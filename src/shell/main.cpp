@@ -2,10 +2,22 @@
 #include <QMessageBox>
 
 #include <cstdio>
+#include <cstring>
+
+#include "ardeno_version.h"
 
 #include "shell/app/logger_app.h"
 
 int main(int argc, char** argv) {
+  // Answered before the application object exists, so that they work without a display.
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+    std::printf("ardeno %s\n", ARDENO_VERSION_LINE);
+    return 0;
+  }
+  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+    std::fputs(ardeno::kUsage, stdout);
+    return 0;
+  }
   QApplication app(argc, argv);
   const ardeno::StartOptions options = ardeno::parseCommandLine(app.arguments());
   if (!options.error.isEmpty()) {

@@ -11,6 +11,7 @@
 #include <variant>
 #include <vector>
 
+#include "ardeno_version.h"
 #include "sim/logger_server.h"
 #include "sim/sim_appearance.h"
 #include "sim/sim_options.h"
@@ -76,6 +77,10 @@ int main(int argc, char** argv) {
   if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
     std::fputs(ardeno::sim::kSimUsage, stdout);
     std::fputs(ardeno::sim::kAppearanceUsage, stdout);
+    return 0;
+  }
+  if (args.size() == 1 && args[0] == "--version") {
+    std::printf("ardeno-sim %s\n", ARDENO_VERSION_LINE);
     return 0;
   }
   const auto appearanceParsed = ardeno::sim::takeAppearance(args);

@@ -8,12 +8,12 @@
 #include "sim/alder_device.h"
 #include "sim/setting_table.h"
 #include "sim/sim_bytes.h"
+#include "sim/yew_device.h"
 
 namespace ardeno::sim {
 
 namespace {
 
-constexpr std::uint8_t kEraseCode[2] = {0x55, 0xAA};
 constexpr std::size_t kConfigLength = 98;
 constexpr std::size_t kWriteLength = 84;
 constexpr std::size_t kClockLength = 28;
@@ -84,14 +84,8 @@ std::vector<std::uint8_t> RowanDevice::answerCommand(std::span<const std::uint8_
       return channelSetupReply();
     case cmd::kWriteChannelSetup:
       return status(replyCodeOf(code), applyChannelSetup(r) ? stream_.ackStatus : 0);
-    case cmd::kDeleteAll: {
-      const bool erased = r.size() == 23 && r[15] == 1 && r[16] == kEraseCode[0] && r[17] == kEraseCode[1];
-      if (erased && stream_.ackStatus == 1) {
-        stream_.samples = 0;
-        ++deletes_;
-      }
-      return status(replyCodeOf(code), erased ? stream_.ackStatus : 0);
-    }
+    case cmd::kDeleteAll:
+      return status(replyCodeOf(code), answerEraseRequest(r, stream_, deletes_));
     default:
       return {};
   }

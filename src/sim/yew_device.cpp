@@ -172,14 +172,8 @@ std::vector<std::uint8_t> YewDevice::answerCommand(std::span<const std::uint8_t>
       return status(replyCodeOf(code), applyWrite(r) ? stream_.ackStatus : 0);
     case cmd::kRealtime:
       return realtimeReply();
-    case cmd::kDeleteAll: {
-      const bool erased = r.size() == 23 && r[15] == 1 && r[16] == kEraseCode[0] && r[17] == kEraseCode[1];
-      if (erased && stream_.ackStatus == 1) {
-        stream_.samples = 0;
-        ++deletes_;
-      }
-      return status(replyCodeOf(code), erased ? stream_.ackStatus : 0);
-    }
+    case cmd::kDeleteAll:
+      return status(replyCodeOf(code), answerEraseRequest(r, stream_, deletes_));
     default:
       return {};
   }
@@ -367,6 +361,15 @@ std::unique_ptr<DeviceModel> makeYewDevice(const DeviceOptions& options) {
   if (error.empty()) error = applyYewSettings(settings, yew);
   if (!error.empty()) throw std::invalid_argument(error);
   return std::make_unique<YewDevice>(options, stream, yew);
+}
+
+std::uint8_t answerEraseRequest(std::span<const std::uint8_t> r, StreamOptions& stream, int& deletes) {
+  const bool erased = r.size() == 23 && r[15] == 1 && r[16] == kEraseCode[0] && r[17] == kEraseCode[1];
+  if (erased && stream.ackStatus == 1) {
+    stream.samples = 0;
+    ++deletes;
+  }
+  return erased ? stream.ackStatus : 0;
 }
 
 }  // namespace ardeno::sim

@@ -89,4 +89,8 @@ class YewDevice : public DeviceModel {
 
 std::unique_ptr<DeviceModel> makeYewDevice(const DeviceOptions& options);
 
+// The delete request of types 7 and 21 (0x55 0xAA after its status byte): the status the logger
+// answers it with. The memory is emptied, and `deletes` counts it, only when that status is 1.
+std::uint8_t answerEraseRequest(std::span<const std::uint8_t> request, StreamOptions& stream, int& deletes);
+
 }  // namespace ardeno::sim

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -12,27 +13,20 @@
 #include "store/database_session.h"
 #include "store/database_table.h"
 #include "store/odbc_handles.h"
+#include "store/row_inserter.h"
 
 namespace ardeno {
 
 namespace {
 
-// Rows per transaction: large enough that commits cost little, small enough that the progress
-// window moves and a failing row costs one short retry.
-constexpr std::size_t kBatchRows = 2000;
-constexpr SQLULEN kTimeColumnWidth = 19;
-// The SQLite driver compiles its statement again for every row, parameter arrays or not, and the
-// PostgreSQL driver sends every row to the server on its own; one statement that inserts this many
-// rows pays that once for all of them. Other database systems keep the one-row statement.
-constexpr std::size_t kMultiRows = 100;
-
-// A row as the driver reads it through row-wise parameter binding.
-struct BoundRow {
-  char time[20];
-  SQLLEN timeLength;
-  double channelOne;
-  double channelTwo;
-};
+// The first transaction is small, and so is every one after a transaction with a failing row:
+// the progress window moves early and a failing row costs a short retry.
+constexpr std::size_t kFirstTransactionRows = kSmallTransactionRows;
+// A transaction without a failing row that committed within this time is followed by one twice
+// as large, up to the largest: few commits (each waits for the disk) where the database keeps
+// up, while the progress window still moves a few times a second and a stop takes effect soon.
+constexpr auto kQuickTransaction = std::chrono::milliseconds(250);
+constexpr std::size_t kLargestTransactionRows = 32000;
 
 double oneDecimal(float value) {
   char text[64];
@@ -40,155 +34,12 @@ double oneDecimal(float value) {
   return std::strtod(text, nullptr);
 }
 
-std::string insertStatement(const DatabaseTable& table) {
-  return "INSERT INTO " + table.table + " (" + table.time + ", " + table.channelOne + ", " +
-         table.channelTwo + ") VALUES (?, ?, ?)";
+std::size_t nextTransactionRows(std::size_t rows, bool clean, std::chrono::steady_clock::duration took) {
+  if (!clean) return kFirstTransactionRows;
+  if (took < kQuickTransaction) return std::min(rows * 2, kLargestTransactionRows);
+  if (took > 2 * kQuickTransaction) return std::max(rows / 2, kFirstTransactionRows);
+  return rows;
 }
-
-class RowInserter {
- public:
-  RowInserter(DatabaseSession& session, const DatabaseTable& table, std::vector<BoundRow>& rows)
-      : session_(session),
-        connection_(session.connection()),
-        statement_(SQL_HANDLE_STMT, connection_.handle().get()),
-        control_(SQL_HANDLE_STMT, connection_.handle().get()),
-        rows_(rows) {
-    for (OdbcHandle* handle : {&statement_, &control_, &multi_}) session.limit(*handle);
-    std::string insert = insertStatement(table);
-    prepared_ = statement_.valid() &&
-                session.check(SQLPrepare(statement_.get(), reinterpret_cast<SQLCHAR*>(insert.data()),
-                                         static_cast<SQLINTEGER>(insert.size())),
-                              statement_);
-    arrays_ = prepared_ && odbcOk(SQLSetStmtAttr(statement_.get(), SQL_ATTR_PARAM_BIND_TYPE,
-                                                 reinterpret_cast<SQLPOINTER>(sizeof(BoundRow)), 0));
-    if (arrays_) {
-      SQLSetStmtAttr(statement_.get(), SQL_ATTR_PARAM_STATUS_PTR, statuses_.data(), 0);
-    }
-    if (session.dbms() == "SQLite" || session.dbms() == "PostgreSQL") prepareMultiRow(table);
-  }
-
-  bool prepared() const { return prepared_; }
-
-  // Rows [first, first + count) in one transaction; the number of them the writer saw committed.
-  std::size_t writeBatch(std::size_t first, std::size_t count) {
-    const bool whole = session_.attempt(
-        [&] { return executeAll(first, count) && session_.check(commit(), connection_.handle()); },
-        rollback());
-    if (whole) return count;
-    if (session_.ended()) return 0;
-    return writeRowByRow(first, count);
-  }
-
- private:
-  SQLRETURN commit() { return SQLEndTran(SQL_HANDLE_DBC, connection_.handle().get(), SQL_COMMIT); }
-
-  std::function<void()> rollback() {
-    return [this] { connection_.endTransaction(false); };
-  }
-
-  // The batch again, each row behind a savepoint of its own so that a failing row is undone alone
-  // (PostgreSQL refuses every later statement of a transaction with a failed one), then one commit.
-  // A data source without savepoints commits row by row instead.
-  std::size_t writeRowByRow(std::size_t first, std::size_t count) {
-    std::size_t written = 0;
-    for (std::size_t i = first; i < first + count && !session_.ended(); ++i) {
-      const bool marked = savepoints_ && run("SAVEPOINT ardeno_row");
-      savepoints_ = marked;
-      const bool inserted = session_.attempt([&] {
-        return execute(i, 1) && (marked ? run("RELEASE SAVEPOINT ardeno_row")
-                                        : session_.check(commit(), connection_.handle()));
-      });
-      if (inserted) {
-        ++written;
-        continue;
-      }
-      if (!marked || !run("ROLLBACK TO SAVEPOINT ardeno_row")) connection_.endTransaction(false);
-    }
-    if (!savepoints_ || session_.ended()) return savepoints_ ? 0 : written;
-    if (session_.attempt([&] { return session_.check(commit(), connection_.handle()); })) return written;
-    connection_.endTransaction(false);
-    return 0;
-  }
-
-  bool run(std::string sql) {
-    return session_.check(SQLExecDirect(control_.get(), reinterpret_cast<SQLCHAR*>(sql.data()),
-                                        static_cast<SQLINTEGER>(sql.size())),
-                          control_);
-  }
-
-  // Rows go to the multi-row statement through a staging area bound once.
-  void prepareMultiRow(const DatabaseTable& table) {
-    std::string insert = insertStatement(table);
-    for (std::size_t i = 1; i < kMultiRows; ++i) insert += ", (?, ?, ?)";
-    if (!multi_.valid() || !odbcOk(SQLPrepare(multi_.get(), reinterpret_cast<SQLCHAR*>(insert.data()),
-                                              static_cast<SQLINTEGER>(insert.size()))))
-      return;
-    for (std::size_t i = 0; i < kMultiRows; ++i) {
-      BoundRow& row = staging_[i];
-      const auto n = static_cast<SQLUSMALLINT>(3 * i);
-      if (!odbcOk(SQLBindParameter(multi_.get(), n + 1, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR,
-                                   kTimeColumnWidth, 0, row.time, sizeof row.time, &row.timeLength)) ||
-          !odbcOk(SQLBindParameter(multi_.get(), n + 2, SQL_PARAM_INPUT, SQL_C_DOUBLE, SQL_DOUBLE, 0, 0,
-                                   &row.channelOne, 0, nullptr)) ||
-          !odbcOk(SQLBindParameter(multi_.get(), n + 3, SQL_PARAM_INPUT, SQL_C_DOUBLE, SQL_DOUBLE, 0, 0,
-                                   &row.channelTwo, 0, nullptr)))
-        return;
-    }
-    multiRow_ = true;
-  }
-
-  bool executeAll(std::size_t first, std::size_t count) {
-    if (multiRow_) {
-      for (; count >= kMultiRows; first += kMultiRows, count -= kMultiRows) {
-        std::copy_n(rows_.begin() + static_cast<std::ptrdiff_t>(first), kMultiRows, staging_.begin());
-        if (!session_.check(SQLExecute(multi_.get()), multi_)) return false;
-      }
-    }
-    if (count == 0) return true;
-    if (arrays_ && setParamsetSize(count)) return execute(first, count);
-    // A driver without parameter arrays executes the rows one by one in the same transaction.
-    for (std::size_t i = first; i < first + count; ++i)
-      if (!execute(i, 1)) return false;
-    return true;
-  }
-
-  bool setParamsetSize(std::size_t count) {
-    return odbcOk(
-        SQLSetStmtAttr(statement_.get(), SQL_ATTR_PARAMSET_SIZE, reinterpret_cast<SQLPOINTER>(count), 0));
-  }
-
-  bool bindAt(std::size_t index) {
-    BoundRow& row = rows_[index];
-    return odbcOk(SQLBindParameter(statement_.get(), 1, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR,
-                                   kTimeColumnWidth, 0, row.time, sizeof row.time, &row.timeLength)) &&
-           odbcOk(SQLBindParameter(statement_.get(), 2, SQL_PARAM_INPUT, SQL_C_DOUBLE, SQL_DOUBLE, 0, 0,
-                                   &row.channelOne, 0, nullptr)) &&
-           odbcOk(SQLBindParameter(statement_.get(), 3, SQL_PARAM_INPUT, SQL_C_DOUBLE, SQL_DOUBLE, 0, 0,
-                                   &row.channelTwo, 0, nullptr));
-  }
-
-  bool execute(std::size_t first, std::size_t count) {
-    if (count == 1 && arrays_ && !setParamsetSize(1)) return false;
-    if (!bindAt(first)) return false;
-    if (!session_.check(SQLExecute(statement_.get()), statement_)) return false;
-    if (!arrays_) return true;
-    return std::all_of(statuses_.begin(), statuses_.begin() + static_cast<std::ptrdiff_t>(count),
-                       [](SQLUSMALLINT s) { return s != SQL_PARAM_ERROR; });
-  }
-
-  DatabaseSession& session_;
-  OdbcConnection& connection_;
-  OdbcHandle statement_;
-  OdbcHandle control_;  // savepoints
-  OdbcHandle multi_{SQL_HANDLE_STMT, connection_.handle().get()};
-  std::array<BoundRow, kMultiRows> staging_{};
-  bool multiRow_ = false;
-  std::vector<BoundRow>& rows_;
-  std::array<SQLUSMALLINT, kBatchRows> statuses_{};
-  bool prepared_ = false;
-  bool arrays_ = false;
-  bool savepoints_ = true;
-};
 
 // The rows of the job whose time stamp the table does not hold yet, each stamp once.
 std::vector<BoundRow> rowsToWrite(const std::vector<DatabaseRow>& rows,
@@ -267,15 +118,22 @@ DatabaseWriteResult writeDatabaseRows(const DatabaseJob& job, const DatabaseProg
   std::vector<BoundRow> rows = rowsToWrite(job.rows, stored);
   result.alreadyThere = result.total - rows.size();
 
+  RowInserter inserter(session, table, rows);
+  if (!inserter.prepared()) return finish();
   if (!session.connection().setAutoCommit(false)) {
     session.noteConnectFailure();
     return finish();
   }
-  RowInserter inserter(session, table, rows);
-  if (!inserter.prepared()) return finish();
   std::size_t counted = 0;
-  for (std::size_t at = 0; at < rows.size() && !session.ended(); at += kBatchRows) {
-    counted += inserter.writeBatch(at, std::min(kBatchRows, rows.size() - at));
+  std::size_t transactionRows = kFirstTransactionRows;
+  for (std::size_t at = 0; at < rows.size() && !session.ended();) {
+    const std::size_t count = std::min(transactionRows, rows.size() - at);
+    const auto start = std::chrono::steady_clock::now();
+    const std::size_t committed = inserter.writeTransaction(at, count);
+    transactionRows =
+        nextTransactionRows(transactionRows, committed == count, std::chrono::steady_clock::now() - start);
+    at += count;
+    counted += committed;
     result.written = counted;
     if (progress && !progress(result.written + result.alreadyThere, result.total)) {
       result.stopped = true;

@@ -54,13 +54,15 @@ struct DatabaseWriteResult {
   std::string lastError;  // the driver's reason for the first failure, without the password
 };
 
-// Called after every committed batch with the rows that are in the table (written or there
+// Called after every committed transaction with the rows that are in the table (written or there
 // before); returning false stops the write after that transaction (the rest is not written).
 using DatabaseProgress = std::function<bool(std::size_t inTable, std::size_t total)>;
 
-// Rows go in batches, one transaction each; a batch with a failing row is written again row by
-// row, so exactly the failing rows are skipped. While another program holds the database locked,
-// `wait` is told and the batch tried again, up to the job's timeout. Safe to run on a worker thread.
+// Rows go in transactions of 2000 rows at first, growing to a few tens of thousands while they
+// commit quickly and without a failing row; a transaction with a failing row is written again in
+// transactions of 2000 rows and those row by row, so exactly the failing rows are skipped. While
+// another program holds the database locked, `wait` is told and the transaction tried again, up to
+// the job's timeout. Safe to run on a worker thread.
 DatabaseWriteResult writeDatabaseRows(const DatabaseJob& job, const DatabaseProgress& progress = {},
                                       const DatabaseWait& wait = {});
 

@@ -153,5 +153,62 @@ TEST_F(PostgresWrite, StatementsGiveUpAtTheTimeout) {
   EXPECT_EQ(rows("SELECT COUNT(*) FROM \\\"logs_AL00012345\\\""), "3\n");
 }
 
+// One row the table refuses, inside a statement of many rows: that row alone is left out and
+// counted; the statement's other rows, and the rest after it, go in.
+TEST_F(PostgresWrite, OneFailingRowInALargeWriteIsTheOnlyOneLeftOut) {
+  const auto log = makeLog("AL00012345", 39999);
+  const std::string refused = databaseRows(*log)[25001].time.data();
+  rows(
+      "CREATE TABLE \\\"logs_AL00012345\\\" (\\\"LOGS_TIME\\\" VARCHAR(19) NOT NULL UNIQUE CHECK "
+      "(\\\"LOGS_TIME\\\" <> '" +
+      refused + "'), \\\"LOGS_CHONE\\\" NUMERIC(10,1), \\\"LOGS_CHTWO\\\" NUMERIC(10,1))");
+  std::vector<std::size_t> reported;
+  const DatabaseWriteResult result = writeLog(*log, settings, [&](std::size_t inTable, std::size_t) {
+    reported.push_back(inTable);
+    return true;
+  });
+  EXPECT_EQ(
+      databaseWriteMessage(result),
+      "write database: 39998 of 39999 rows written, 1 not written.\nThe database said: " + result.lastError);
+  EXPECT_NE(result.lastError.find("check constraint"), std::string::npos) << result.lastError;
+  ASSERT_FALSE(reported.empty());
+  EXPECT_EQ(reported.back(), 39998u);
+  EXPECT_EQ(rows("SELECT COUNT(*), COUNT(DISTINCT \\\"LOGS_TIME\\\"), MIN(\\\"LOGS_TIME\\\"), "
+                 "MAX(\\\"LOGS_TIME\\\") FROM \\\"logs_AL00012345\\\""),
+            "39998|39998|" + std::string(databaseRows(*log).front().time.data()) + "|" +
+                databaseRows(*log).back().time.data() + "\n");
+  EXPECT_EQ(rows("SELECT COUNT(*) FROM \\\"logs_AL00012345\\\" WHERE \\\"LOGS_TIME\\\" = '" + refused + "'"),
+            "0\n");
+}
+
+// A transaction that fails as a whole, at its commit, leaves none of its rows: the table's check
+// runs at the commit, so the rows went in one by one and still fail together. The rows are retried
+// in transactions of 2000, so the block of 2000 that holds the refused row is missing and nothing
+// else.
+TEST_F(PostgresWrite, TransactionThatFailsAtItsCommitLeavesNothingOfItself) {
+  const auto log = makeLog("AL00012345", 40000);
+  const std::vector<DatabaseRow> all = databaseRows(*log);
+  const std::string refused = all[21000].time.data();
+  rows(
+      "CREATE TABLE \\\"logs_AL00012345\\\" (\\\"LOGS_TIME\\\" VARCHAR(19) NOT NULL UNIQUE, "
+      "\\\"LOGS_CHONE\\\" NUMERIC(10,1), \\\"LOGS_CHTWO\\\" NUMERIC(10,1)); "
+      "CREATE FUNCTION refuse_row() RETURNS trigger LANGUAGE plpgsql AS \\$\\$ BEGIN IF "
+      "NEW.\\\"LOGS_TIME\\\" = '" +
+      refused +
+      "' THEN RAISE EXCEPTION 'refused at commit'; END IF; RETURN NULL; END \\$\\$; "
+      "CREATE CONSTRAINT TRIGGER refuse AFTER INSERT ON \\\"logs_AL00012345\\\" DEFERRABLE INITIALLY "
+      "DEFERRED FOR EACH ROW EXECUTE FUNCTION refuse_row()");
+  const DatabaseWriteResult result = writeLog(*log, settings);
+  const std::string held = rows("SELECT COUNT(*), COUNT(*) FILTER (WHERE \\\"LOGS_TIME\\\" BETWEEN '" +
+                                std::string(all[20000].time.data()) + "' AND '" + all[21999].time.data() +
+                                "') FROM \\\"logs_AL00012345\\\"");
+  rows("DROP TABLE \\\"logs_AL00012345\\\"; DROP FUNCTION refuse_row()");
+  EXPECT_EQ(databaseWriteMessage(result),
+            "write database: 38000 of 40000 rows written, 2000 not written.\nThe database said: " +
+                result.lastError);
+  EXPECT_NE(result.lastError.find("refused at commit"), std::string::npos) << result.lastError;
+  EXPECT_EQ(held, "38000|0\n");
+}
+
 }  // namespace
 }  // namespace ardeno

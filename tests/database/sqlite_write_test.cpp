@@ -256,5 +256,65 @@ TEST_F(SqliteWrite, EveryRowGoesInAsWrittenWhateverTheCount) {
   }
 }
 
+// A full log with one row the site's table refuses, deep inside the write where transactions have
+// grown and the rows go in statements of many rows: that row alone is left out and counted, and
+// the progress window moves all along.
+TEST_F(SqliteWrite, FullLogLeavesOutOnlyTheFailingRowAndTheProgressMoves) {
+  ASSERT_TRUE(ensureOdbcIni(settings.programFolder));
+  const auto log = makeLog("AL00012345", kMaxSamples);
+  const std::vector<DatabaseRow> rows = databaseRows(*log);
+  const std::string refused = rows[100001].time.data();
+  sqlite(programDatabase(), "CREATE TABLE logs_AL00012345 (LOGS_TIME VARCHAR(19) CHECK (LOGS_TIME <> '" +
+                                refused + "'), LOGS_CHONE REAL, LOGS_CHTWO REAL)");
+  std::vector<std::size_t> reported;
+  const DatabaseWriteResult result = writeLog(*log, settings, [&](std::size_t inTable, std::size_t total) {
+    EXPECT_EQ(total, kMaxSamples);
+    reported.push_back(inTable);
+    return true;
+  });
+  EXPECT_EQ(result.written, kMaxSamples - 1);
+  EXPECT_EQ(databaseWriteMessage(result),
+            "write database: 139999 of 140000 rows written, 1 not written.\nThe database said: " +
+                result.lastError);
+  EXPECT_NE(result.lastError.find("CHECK constraint failed"), std::string::npos) << result.lastError;
+  ASSERT_FALSE(reported.empty());
+  EXPECT_EQ(reported.front(), 2000u) << "the first transaction is small";
+  EXPECT_GE(reported.size(), 4u) << "the window moves several times";
+  EXPECT_TRUE(std::is_sorted(reported.begin(), reported.end()));
+  EXPECT_EQ(std::adjacent_find(reported.begin(), reported.end()), reported.end());
+  EXPECT_EQ(reported.back(), kMaxSamples - 1);
+  EXPECT_EQ(sqlite(programDatabase(), "SELECT COUNT(*), COUNT(DISTINCT LOGS_TIME) FROM logs_AL00012345"),
+            "139999|139999\n");
+  EXPECT_EQ(
+      sqlite(programDatabase(), "SELECT COUNT(*) FROM logs_AL00012345 WHERE LOGS_TIME = '" + refused + "'"),
+      "0\n");
+  // The rows on either side went in, in order, with their values.
+  char expected[128];
+  std::snprintf(expected, sizeof expected, "%s|%.1f\n%s|%.1f\n", rows[100000].time.data(),
+                rows[100000].channelOne, rows[100002].time.data(), rows[100002].channelOne);
+  EXPECT_EQ(
+      sqlite(programDatabase(), "SELECT LOGS_TIME, LOGS_CHONE FROM logs_AL00012345 LIMIT 2 OFFSET 100000"),
+      expected);
+}
+
+// A stop once transactions have grown: what the window last showed is what the table holds.
+TEST_F(SqliteWrite, StopAfterLargerTransactionsKeepsWhatWasShown) {
+  ASSERT_TRUE(ensureOdbcIni(settings.programFolder));
+  std::vector<std::size_t> reported;
+  const DatabaseWriteResult result =
+      writeLog(*makeLog("AL00012345", kMaxSamples), settings, [&](std::size_t inTable, std::size_t) {
+        reported.push_back(inTable);
+        return reported.size() < 3;
+      });
+  ASSERT_EQ(reported.size(), 3u);
+  EXPECT_TRUE(result.stopped);
+  EXPECT_EQ(result.written, reported.back());
+  EXPECT_EQ(databaseWriteMessage(result),
+            "write database: " + std::to_string(reported.back()) + " of 140000 rows written, " +
+                std::to_string(kMaxSamples - reported.back()) + " not written. The write was stopped.");
+  EXPECT_EQ(sqlite(programDatabase(), "SELECT COUNT(*) FROM logs_AL00012345"),
+            std::to_string(reported.back()) + "\n");
+}
+
 }  // namespace
 }  // namespace ardeno

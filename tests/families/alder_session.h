@@ -9,22 +9,20 @@
 #include <string>
 
 #include "families/family_registry.h"
-#include "link/event_loop.h"
+#include "in_process_line.h"
 #include "link/frame_codec.h"
 #include "link/link_controller.h"
 #include "link/port_discovery.h"
-#include "link/serial_transport.h"
 #include "logdata/app_settings.h"
 #include "logdata/log_data_set.h"
 #include "sim/alder_device.h"
-#include "sim/logger_server.h"
 #include "sim/recording_host.h"
 
 namespace ardeno::test {
 
-// A simulated packet-protocol logger on a pseudo-terminal, and the program's side of the line:
-// the real serial transport, the poll event loop, the link controller with the families, and a
-// recording Host. The log folder lives in a fresh temporary folder.
+// A simulated packet-protocol logger on an in-process line, and the program's side of it: the
+// link controller with the families, its timers on a virtual clock, and a recording Host. The log
+// folder lives in a fresh temporary folder.
 class AlderSession {
  public:
   AlderSession(sim::DeviceOptions device, sim::AlderOptions alder)
@@ -34,17 +32,15 @@ class AlderSession {
     char pattern[] = "/tmp/ardeno-alder-XXXXXX";
     folder_ = mkdtemp(pattern);
     settings.dataFolder = folder_ + "/";
-    server = std::make_unique<sim::LoggerServer>(std::move(logger));
-    server->start();
+    transport.plug(std::move(logger));
     controller = std::make_unique<LinkController>(link, config, *data, settings, transport, loop, host);
     registerFamilies(*controller);
-    const auto entry = parsePortChoice(server->path());
+    const auto entry = parsePortChoice(transport.path());
     controller->setPortLister([entry] { return std::vector<PortEntry>{*entry}; });
   }
   ~AlderSession() {
     transport.close();
     controller.reset();
-    server->stop();
     std::filesystem::remove_all(folder_);
   }
 
@@ -78,9 +74,8 @@ class AlderSession {
   LoggerConfig config;
   std::unique_ptr<LogDataSet> data = std::make_unique<LogDataSet>();
   sim::RecordingHost host;
-  EventLoop loop;
-  SerialTransport transport{loop};
-  std::unique_ptr<sim::LoggerServer> server;
+  VirtualLoop loop;
+  InProcessLine transport{loop};
   std::unique_ptr<LinkController> controller;
 
  private:

@@ -1,5 +1,5 @@
-// Whether a streamed download is complete: one program (real serial transport, poll event loop,
-// link controller with every family) against simulated loggers on pseudo-terminals. A logger that
+// Whether a streamed download is complete: one program (link controller with every family)
+// against simulated loggers on an in-process line, its timers on a virtual clock. A logger that
 // falls silent part way for longer than one download-timer period is waited for, and noise on the
 // line never becomes a sample nor passes for a whole log.
 #include <gtest/gtest.h>
@@ -13,14 +13,13 @@
 
 #include "families/common/stream_download.h"
 #include "families/family_registry.h"
-#include "link/event_loop.h"
+#include "in_process_line.h"
 #include "link/link_controller.h"
 #include "link/port_discovery.h"
-#include "link/serial_transport.h"
 #include "logdata/app_settings.h"
 #include "logdata/log_data_set.h"
 #include "logdata/log_file.h"
-#include "sim/logger_server.h"
+#include "sim/device_model.h"
 #include "sim/recording_host.h"
 
 namespace ardeno {
@@ -58,8 +57,7 @@ class DownloadCompleteness : public ::testing::TestWithParam<Logger> {
     registerFamilies(controller);
   }
   void TearDown() override {
-    transport.close();
-    server.reset();
+    line.close();
     std::filesystem::remove_all(folder_);
   }
 
@@ -71,9 +69,8 @@ class DownloadCompleteness : public ::testing::TestWithParam<Logger> {
     device.serial = "DC00000022";
     device.familyOptions = logger.settings;
     device.stallMs = stallMs;
-    server = std::make_unique<sim::LoggerServer>(sim::makeDeviceModel(device));
-    server->start();
-    const auto entry = parsePortChoice(server->path());
+    line.plug(sim::makeDeviceModel(device));
+    const auto entry = parsePortChoice(line.path());
     controller.setPortLister([entry] { return std::vector<PortEntry>{*entry}; });
   }
 
@@ -112,11 +109,10 @@ class DownloadCompleteness : public ::testing::TestWithParam<Logger> {
   LinkState link;
   LoggerConfig config;
   std::unique_ptr<LogDataSet> data = std::make_unique<LogDataSet>();
-  EventLoop loop;
-  SerialTransport transport{loop};
+  test::VirtualLoop loop;
+  test::InProcessLine line{loop};
   sim::RecordingHost host;
-  LinkController controller{link, config, *data, settings, transport, loop, host};
-  std::unique_ptr<sim::LoggerServer> server;
+  LinkController controller{link, config, *data, settings, line, loop, host};
 };
 
 bool mentions(const std::vector<std::string>& texts, const std::string& part) {
@@ -152,7 +148,7 @@ TEST_P(NoisyLine, NeverBecomesSamplesAndTheLogIsSavedAsIncomplete) {
   ASSERT_EQ(clean.samples.size(), static_cast<std::size_t>(kLogs));
   std::map<std::string, SampleRow> logged(clean.samples.begin(), clean.samples.end());
 
-  server->injectFault(sim::Fault::Garbage);
+  line.injectFault(sim::Fault::Garbage);
   const Download noisy = download();
   EXPECT_TRUE(noisy.incomplete) << noisy.finalText;
   EXPECT_EQ(noisy.finalText.find("Succe"), std::string::npos) << noisy.finalText;

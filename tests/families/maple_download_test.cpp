@@ -1,4 +1,4 @@
-// Downloads from simulated loggers of types 5, 6 and 18 over a pseudo-terminal: every saved sample
+// Downloads from simulated loggers of types 5, 6 and 18 over an in-process line: every saved sample
 // and time stamp is compared with what the simulated logger stored.
 #include <gtest/gtest.h>
 
@@ -19,8 +19,8 @@ namespace ardeno {
 namespace {
 
 using test::loggerOf;
-using MapleSession = test::PtySession<sim::MapleDevice>;
-using AspenSession = test::PtySession<sim::AspenDevice>;
+using MapleSession = test::MapleLineSession<sim::MapleDevice>;
+using AspenSession = test::MapleLineSession<sim::AspenDevice>;
 
 std::vector<std::string> logFiles(const std::string& folder) {
   std::vector<std::string> names;

@@ -1,5 +1,5 @@
-// Loggers of types 5, 6 and 18 simulated on a pseudo-terminal, driven through the real serial
-// transport: configuration records, writes, acknowledgements and downloads.
+// Loggers of types 5, 6 and 18 simulated on an in-process line, driven through the link
+// controller: configuration records, writes, acknowledgements and downloads.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -18,8 +18,8 @@ namespace ardeno {
 namespace {
 
 using test::loggerOf;
-using MapleSession = test::PtySession<sim::MapleDevice>;
-using AspenSession = test::PtySession<sim::AspenDevice>;
+using MapleSession = test::MapleLineSession<sim::MapleDevice>;
+using AspenSession = test::MapleLineSession<sim::AspenDevice>;
 
 // The frames the program sent with this command code, from the trace.
 std::vector<std::vector<std::uint8_t>> sentFrames(const sim::RecordingHost& host, std::uint8_t command) {

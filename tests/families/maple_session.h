@@ -9,39 +9,34 @@
 #include <string>
 
 #include "families/family_registry.h"
-#include "link/event_loop.h"
+#include "in_process_line.h"
 #include "link/link_controller.h"
 #include "link/port_discovery.h"
-#include "link/serial_transport.h"
 #include "logdata/app_settings.h"
 #include "logdata/log_data_set.h"
-#include "sim/logger_server.h"
 #include "sim/recording_host.h"
 
 namespace ardeno::test {
 
-// A simulated logger of types 5, 6 or 18 on a pseudo-terminal, and the program's side of the
-// line: the real serial transport, the poll event loop, the link controller with the families and
-// a recording Host. What the logger holds is checked through the program, as a user would: by
+// A simulated logger of types 5, 6 or 18 on an in-process line, and the program's side of it:
+// the link controller with the families, its timers on a virtual clock, and a recording Host. What the logger holds is checked through the program, as a user would: by
 // reading it back.
 template <typename Device>
-class PtySession {
+class MapleLineSession {
  public:
-  PtySession(sim::DeviceOptions options, auto familyOptions) {
+  MapleLineSession(sim::DeviceOptions options, auto familyOptions) {
     char pattern[] = "/tmp/ardeno-maple-XXXXXX";
     folder_ = mkdtemp(pattern);
     settings.dataFolder = folder_ + "/";
-    server = std::make_unique<sim::LoggerServer>(std::make_unique<Device>(options, familyOptions));
-    server->start();
+    transport.plug(std::make_unique<Device>(options, familyOptions));
     controller = std::make_unique<LinkController>(link, config, *data, settings, transport, loop, host);
     registerFamilies(*controller);
-    const auto entry = parsePortChoice(server->path());
+    const auto entry = parsePortChoice(transport.path());
     controller->setPortLister([entry] { return std::vector<PortEntry>{*entry}; });
   }
-  ~PtySession() {
+  ~MapleLineSession() {
     transport.close();
     controller.reset();
-    server->stop();
     std::filesystem::remove_all(folder_);
   }
 
@@ -66,9 +61,8 @@ class PtySession {
   LoggerConfig config;
   std::unique_ptr<LogDataSet> data = std::make_unique<LogDataSet>();
   sim::RecordingHost host;
-  EventLoop loop;
-  SerialTransport transport{loop};
-  std::unique_ptr<sim::LoggerServer> server;
+  VirtualLoop loop;
+  InProcessLine transport{loop};
   std::unique_ptr<LinkController> controller;
 
  private:

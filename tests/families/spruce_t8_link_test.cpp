@@ -156,14 +156,14 @@ TEST(SpruceT8Link, InvalidWriteSendsNothing) {
   pane.load(false);
   pane.load(true);
   pane.valueChanged(spruce_t8_item::kChannelName[2], "");
-  const int before = s.server->requestsUnderstood();
+  const int before = s.transport.requestsUnderstood();
   writeSpruceT8Configuration(*s.controller, pane);
   EXPECT_EQ(lastDialogText(s),
             "Configuration is invalid.channel-3. Invalid configuration.The channel name  is invalid, and it "
             "must be "
             "in [1,16] Byte");
   s.loop.runFor(std::chrono::milliseconds(200));
-  EXPECT_EQ(s.server->requestsUnderstood(), before);
+  EXPECT_EQ(s.transport.requestsUnderstood(), before);
 }
 
 TEST(SpruceT8Link, RealtimeReadingFillsEightChannels) {

@@ -10,22 +10,20 @@
 
 #include "families/common/local_clock.h"
 #include "families/family_registry.h"
-#include "link/event_loop.h"
+#include "in_process_line.h"
 #include "link/link_controller.h"
 #include "link/port_discovery.h"
-#include "link/serial_transport.h"
 #include "logdata/app_settings.h"
 #include "logdata/log_data_set.h"
 #include "logdata/log_file.h"
-#include "sim/logger_server.h"
 #include "sim/recording_host.h"
 #include "sim/stream_device.h"
 
 namespace ardeno::test {
 
-// A simulated streamed-download logger on a pseudo-terminal and the program's side of the line:
-// the real serial transport, the poll event loop, the link controller with the families, and a
-// recording Host. The log folder lives in a fresh temporary folder.
+// A simulated streamed-download logger on an in-process line and the program's side of it: the
+// link controller with the families, its timers on a virtual clock, and a recording Host. The log
+// folder lives in a fresh temporary folder.
 template <typename Device>
 class StreamSession {
  public:
@@ -33,17 +31,15 @@ class StreamSession {
     char pattern[] = "/tmp/ardeno-stream-XXXXXX";
     folder_ = mkdtemp(pattern);
     settings.dataFolder = folder_ + "/";
-    server = std::make_unique<sim::LoggerServer>(std::move(logger));
-    server->start();
+    transport.plug(std::move(logger));
     controller = std::make_unique<LinkController>(link, config, *data, settings, transport, loop, host);
     registerFamilies(*controller);
-    const auto entry = parsePortChoice(server->path());
+    const auto entry = parsePortChoice(transport.path());
     controller->setPortLister([entry] { return std::vector<PortEntry>{*entry}; });
   }
   ~StreamSession() {
     transport.close();
     controller.reset();
-    server->stop();
     std::filesystem::remove_all(folder_);
     setLocalClock({});
   }
@@ -73,15 +69,14 @@ class StreamSession {
 
   std::string logFolder() const { return folder_ + "/Logfiles"; }
 
-  Device& device;  // owned by the server; read only between exchanges
+  Device& device;  // owned by the line; read only between exchanges
   AppSettings settings;
   LinkState link;
   LoggerConfig config;
   std::unique_ptr<LogDataSet> data = std::make_unique<LogDataSet>();
   sim::RecordingHost host;
-  EventLoop loop;
-  SerialTransport transport{loop};
-  std::unique_ptr<sim::LoggerServer> server;
+  VirtualLoop loop;
+  InProcessLine transport{loop};
   std::unique_ptr<LinkController> controller;
 
  private:

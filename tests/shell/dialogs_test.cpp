@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -15,6 +16,7 @@
 #include "shell/dialogs/graph_setup_dlg.h"
 #include "shell/dialogs/mode_dialogs.h"
 #include "shell/dialogs/msg_dlg.h"
+#include "shell/dialogs/small_dialogs.h"
 #include "shell/frame/command_ids.h"
 #include "shell/frame/main_frame.h"
 #include "shell/host/qt_host.h"
@@ -23,6 +25,17 @@ namespace ardeno {
 namespace {
 
 using test::onNextModal;
+
+TEST(AboutDlgTest, ShowsTheProjectVersionAndTheCommit) {
+  CAboutDlg about;
+  const auto* version = about.findChild<QLabel*>("version1100");
+  ASSERT_NE(version, nullptr);
+  EXPECT_EQ(version->text(), QString("Ardeno ") + ARDENO_PROJECT_VERSION);
+  const auto* commit = about.findChild<QLabel*>("commit");
+  ASSERT_NE(commit, nullptr);
+  EXPECT_TRUE(commit->text().startsWith("Commit ")) << commit->text().toStdString();
+  EXPECT_GT(commit->text().size(), QString("Commit ").size());
+}
 
 TEST(CommProgressDlgTest, BarRunsThroughOddPositionsAndStartsAgain) {
   CCommProgressDlg progress;

@@ -1,7 +1,5 @@
 #include "families/alder/alder_family.h"
 
-#include <span>
-
 #include "families/alder/alder_pane.h"
 #include "families/alder/alder_records.h"
 #include "families/alder/alder_texts.h"
@@ -10,6 +8,7 @@
 #include "families/common/package_decoder.h"
 #include "families/common/package_download.h"
 #include "families/common/realtime_reading.h"
+#include "families/common/reply_steps.h"
 #include "families/spruce_va/spruce_va_setup.h"
 #include "link/frame_codec.h"
 #include "link/link_controller.h"
@@ -23,20 +22,16 @@ namespace text = alder_text;
 
 constexpr std::size_t kEmptyManualPackage = 26;
 constexpr int kShortRequestTimeoutMs = 1300;
-constexpr int kPackagePauseToleranceMs = 10000;
 
 bool deletesAllAtOnce(int modelCode) {
   return modelCode == 50 || modelCode == 51 || modelCode == 53;
 }
 
-std::span<const std::uint8_t> block(LinkController& c, std::size_t count) {
-  return std::span<const std::uint8_t>(c.link().rxBuffer.data(), count);
-}
-
-void stopReplyTimer(LinkController& c, bool hideProgress) {
-  c.timers().stop(TimerId::Reply);
-  if (hideProgress) c.host().hideProgress();
-}
+// The Write button's configuration; the exchange keeps the outcome it had until the acknowledgement.
+constexpr ConfigurationWrite kWrite{.question = text::kSyncQuestion,
+                                    .progress = text::kSynchronizing,
+                                    .awaited = replyCodeOf(cmd::kWriteConfig),
+                                    .marksPending = false};
 
 void showFinalText(LinkController& c, const char* message) {
   c.link().progressText = message;
@@ -51,17 +46,13 @@ void startPackageDownload(LinkController& c, std::uint8_t command) {
 }
 
 void onConfiguration(LinkController& c, std::size_t count) {
-  stopReplyTimer(c, true);
   LinkState& link = c.link();
-  link.expectedReply = 0;
-  if (!alder::parseConfiguration(block(c, count), link.loggerType, c.config())) {
-    link.outcome = ExchangeOutcome::Failed;
-    c.host().openMessageDialog(text::kConfigLengthError, true);
-    return;
-  }
-  link.outcome = ExchangeOutcome::Succeeded;
-  link.modelCode = c.config().identity.modelCode;
-  c.host().reloadPane(kAlderPaneId);
+  const auto parse = [&c, &link, count] {
+    if (!alder::parseConfiguration(receivedBlock(c, count), link.loggerType, c.config())) return false;
+    link.modelCode = c.config().identity.modelCode;
+    return true;
+  };
+  if (!takeConfiguration(c, parse, kAlderPaneId, text::kConfigLengthError, MessagePlace::Dialog)) return;
   const bool asksInputScaling =
       link.loggerType == 12 || (link.loggerType == 1 && (link.modelCode == 51 || link.modelCode == 53));
   if (count != 99 && asksInputScaling && link.freshConnection) {
@@ -76,31 +67,14 @@ void onConfiguration(LinkController& c, std::size_t count) {
   }
 }
 
-void onWriteAcknowledged(LinkController& c, std::size_t count) {
-  stopReplyTimer(c, true);
-  c.link().expectedReply = 0;
-  const LinkState& link = c.link();
-  if (count != alder::kAckLength || link.rxBuffer[15] != 1) {
-    c.link().outcome = ExchangeOutcome::Failed;
-    c.host().openMessageDialog(text::kWriteFailed, true);
-    return;
-  }
-  c.link().outcome = ExchangeOutcome::Succeeded;
-  c.host().openMessageDialog(link.loggerType == 12 ? text::kWriteSucceeded12 : text::kWriteSucceeded, true);
-  if (c.settings().showDeleteAfterSync != 0) c.offerDeleteAfterWrite();
-}
-
 void onAutomaticPackage(LinkController& c, std::span<const std::uint8_t> package) {
   if (!endsEmptyDownload(c, package)) onNumberedPackage(c, package);
 }
 
 void onDeleteAcknowledged(LinkController& c, std::size_t count) {
-  stopReplyTimer(c, true);
-  c.link().expectedReply = 0;
+  endRequest(c);
   if (count != alder::kAckLength) return;
-  const bool deleted = c.link().rxBuffer[15] == 1;
-  c.link().outcome = deleted ? ExchangeOutcome::Succeeded : ExchangeOutcome::Failed;
-  c.host().openMessageDialog(deleted ? kSuccess : text::kDeleteFailed, true);
+  finishExchange(c, statusOk(c), {kSuccess, text::kDeleteFailed}, MessagePlace::Dialog);
 }
 
 // Only the first manual package is taken; the download ends with it.
@@ -150,10 +124,9 @@ void alderOnManualBlock(LinkController& c, std::size_t count) {
 }
 
 void alderOnManualDeleteAcknowledged(LinkController& c, std::size_t count) {
-  stopReplyTimer(c, true);
-  c.link().expectedReply = 0;
-  const bool deleted = count == alder::kAckLength && c.link().rxBuffer[15] == 1;
-  c.link().outcome = deleted ? ExchangeOutcome::Succeeded : ExchangeOutcome::Failed;
+  endRequest(c);
+  const bool deleted = acknowledged(c, count, alder::kAckLength);
+  setOutcome(c, deleted);
   const char* message = count != alder::kAckLength ? text::kManualDeleteWrongLength
                         : deleted                  ? kSuccess
                                                    : text::kManualDeleteFailed;
@@ -173,7 +146,7 @@ void onRealtimeReading(LinkController& c, std::size_t count) {
     c.startLoggerLog();
   }
   SampleRow row{};
-  if (!alder::decodeRealtime(block(c, count), link.loggerType, link.modelCode, c.data(), row)) return;
+  if (!alder::decodeRealtime(receivedBlock(c, count), link.loggerType, link.modelCode, c.data(), row)) return;
   appendRealtimeReading(c, row);
 }
 
@@ -181,13 +154,9 @@ void onDeleteAllAcknowledged(LinkController& c) {
   LinkState& link = c.link();
   if (link.loggerType != 1 || deletesAllAtOnce(link.modelCode)) c.timers().stop(TimerId::Reply);
   c.host().hideProgress();
-  const bool deleted = link.rxBuffer[15] == 1;
-  link.outcome = deleted ? ExchangeOutcome::Succeeded : ExchangeOutcome::Failed;
-  c.host().openMessageDialog(deleted ? text::kDeleteAllSucceeded : text::kDeleteAllFailed, true);
+  finishExchange(c, statusOk(c), {text::kDeleteAllSucceeded, text::kDeleteAllFailed}, MessagePlace::Dialog);
   link.expectedReply = 0;
 }
-
-}  // namespace
 
 void alderOnReply(LinkController& c, std::size_t count) {
   LinkState& link = c.link();
@@ -195,15 +164,16 @@ void alderOnReply(LinkController& c, std::size_t count) {
     onDownloadBlock(c, count);
     return;
   }
-  if (count > link.rxBuffer.size()) return;
-  if (count < kPlainFrameLength || !checkReply(block(c, count))) return;
+  if (!isCheckedReply(c, count)) return;
   const int type = link.loggerType;
   switch (link.rxBuffer[kCommandOffset]) {
     case replyCodeOf(cmd::kReadConfig):
       onConfiguration(c, count);
       break;
     case replyCodeOf(cmd::kWriteConfig):
-      onWriteAcknowledged(c, count);
+      takeWriteAcknowledgement(
+          c, acknowledged(c, count, alder::kAckLength),
+          {type == 12 ? text::kWriteSucceeded12 : text::kWriteSucceeded, text::kWriteFailed});
       break;
     case replyCodeOf(cmd::kDownload):
     case replyCodeOf(cmd::kDownloadManual):
@@ -230,6 +200,8 @@ void alderOnReply(LinkController& c, std::size_t count) {
   }
 }
 
+}  // namespace
+
 void alderDownload(LinkController& c) {
   startPackageDownload(c, cmd::kDownload);
   c.armDownloadWatchdog(2);
@@ -251,25 +223,13 @@ void alderDownloadManual(LinkController& c) {
 }
 
 void alderDelete(LinkController& c) {
-  LinkState& link = c.link();
-  const std::uint8_t command = deletesAllAtOnce(link.modelCode) ? cmd::kDeleteAll : cmd::kDelete;
-  buildCommandFrame(link, command);
-  c.sendFrame();
-  link.expectedReply = replyCodeOf(command);
+  const std::uint8_t command = deletesAllAtOnce(c.link().modelCode) ? cmd::kDeleteAll : cmd::kDelete;
   // The logger may be busy erasing its memory, so the request is repeated until it answers.
-  c.armReplyTimeout(kShortRequestTimeoutMs, -1);
-  link.progressText = text::kDeleteAuto;
-  c.host().showProgress(text::kDeleteAuto);
+  requestWithProgress(c, command, kShortRequestTimeoutMs, -1, text::kDeleteAuto);
 }
 
 void alderDeleteManual(LinkController& c) {
-  LinkState& link = c.link();
-  buildCommandFrame(link, cmd::kDeleteManual);
-  c.sendFrame();
-  link.expectedReply = replyCodeOf(cmd::kDeleteManual);
-  c.armReplyTimeout(kShortRequestTimeoutMs, 2);
-  link.progressText = text::kDeleteManual;
-  c.host().showProgress(text::kDeleteManual);
+  requestWithProgress(c, cmd::kDeleteManual, kShortRequestTimeoutMs, 2, text::kDeleteManual);
 }
 
 void alderDeleteType12(LinkController& c) {
@@ -281,54 +241,24 @@ void alderDeleteType12(LinkController& c) {
   link.expectedReply = replyCodeOf(cmd::kDeleteAll);
 }
 
-void alderDownloadEnded(LinkController& c) {
-  endStalledPackageDownload(c);
-}
-
 void writeAlderConfiguration(LinkController& c, const CPropertiesPane_Alder& pane) {
-  // With no logger on the line the write would be lost, and its time-out would start a connect
-  // search that reconnects the logger behind the user's back.
-  if (!c.canUseSetupPane()) return;
-  if (!c.host().askOkCancel(text::kSyncQuestion)) return;
-  if (const auto refusal = pane.validate()) {
-    c.host().openMessageDialog(*refusal, true);
-    return;
-  }
-  LinkState& link = c.link();
-  alder::buildWriteRequest(link, c.config(), localNow());
-  c.sendFrame();
-  link.expectedReply = replyCodeOf(cmd::kWriteConfig);
-  c.armReplyTimeout(kConfigReplyTimeoutMs, 2);
-  link.progressText = text::kSynchronizing;
-  c.host().showProgress(text::kSynchronizing);
+  if (!confirmWrite(c, kWrite, [&pane] { return pane.validate(); })) return;
+  alder::buildWriteRequest(c.link(), c.config(), localNow());
+  sendWrite(c, kWrite);
 }
 
 std::unique_ptr<PaneModel> makeAlderPane(LinkController& c) {
-  auto pane = std::make_unique<CPropertiesPane_Alder>(c.config(), c.settings(), c.link());
-  CPropertiesPane_Alder* self = pane.get();
-  pane->setActions({[&c] { c.readConfiguration(); }, [&c, self] { writeAlderConfiguration(c, *self); }});
-  return pane;
+  return wireSetupPane(c, std::make_unique<CPropertiesPane_Alder>(c.config(), c.settings(), c.link()),
+                       &writeAlderConfiguration);
 }
 
 void registerAlder(LinkController& c) {
-  for (int type : {1, 9, 12}) {
-    FamilyHooks& row = c.family(type);
-    row.onReply = &alderOnReply;
-    row.finishDownload = &alderDownloadEnded;
-    // A logger may pause for seconds between packages while it reads its memory.
-    row.stallMs = kPackagePauseToleranceMs;
-  }
   FamilyHooks& type1 = c.family(1);
-  type1.download = &alderDownload;
+  type1 = packageFamily(&alderOnReply, &alderDownload, &alderDelete);
   type1.downloadManual = &alderDownloadManual;
-  type1.deleteLogs = &alderDelete;
   type1.deleteManual = &alderDeleteManual;
-  FamilyHooks& type9 = c.family(9);
-  type9.download = &alderDownload;
-  type9.deleteLogs = &alderDelete;
-  FamilyHooks& type12 = c.family(12);
-  type12.download = &alderDownloadType12;
-  type12.deleteLogs = &alderDeleteType12;
+  c.family(9) = packageFamily(&alderOnReply, &alderDownload, &alderDelete);
+  c.family(12) = packageFamily(&alderOnReply, &alderDownloadType12, &alderDeleteType12);
 }
 
 }  // namespace ardeno

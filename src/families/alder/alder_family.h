@@ -12,9 +12,6 @@ class PaneModel;
 // Fills the link's family rows of logger types 1, 9 and 12.
 void registerAlder(LinkController& link);
 
-// Every block received from a logger of type 1, 9 or 12.
-void alderOnReply(LinkController& link, std::size_t count);
-
 // Commands. The link has already asked the user (Auto/Manu, "Delete all logs?") where it must.
 void alderDownload(LinkController& link);        // automatic logs, types 1 and 9
 void alderDownloadManual(LinkController& link);  // manual logs, type 1
@@ -22,7 +19,6 @@ void alderDelete(LinkController& link);          // automatic logs, types 1 and 
 void alderDeleteManual(LinkController& link);
 void alderDownloadType12(LinkController& link);
 void alderDeleteType12(LinkController& link);
-void alderDownloadEnded(LinkController& link);  // the download watchdog found the logger silent
 
 // The manual-log replies, which the concentration loggers answer as type 1 does: a block of the
 // running manual download (its first package is the whole download) and the manual delete's

@@ -1,9 +1,8 @@
 #include "families/aspen/aspen_family.h"
 
-#include <span>
-
 #include "families/aspen/aspen_pane.h"
 #include "families/aspen/aspen_records.h"
+#include "families/common/reply_steps.h"
 #include "families/common/stream_download.h"
 #include "families/common/stream_requests.h"
 #include "families/maple/maple_family.h"
@@ -17,45 +16,35 @@ namespace {
 
 namespace text = maple_text;
 
-void onConfiguration(LinkController& c, std::size_t count) {
-  c.timers().stop(TimerId::Reply);
-  c.host().hideProgress();
-  LinkState& link = c.link();
-  link.expectedReply = 0;
-  if (!aspen::parseConfiguration(std::span<const std::uint8_t>(link.rxBuffer.data(), count), c.config(),
-                                 c.config().identity)) {
-    link.outcome = ExchangeOutcome::Failed;
-    c.host().openMessageDialog(text::kConfigLengthError, true);
-    return;
-  }
-  link.outcome = ExchangeOutcome::Succeeded;
-  c.host().reloadPane(kAspenPaneId);
-}
+// The Write button's configuration; the exchange keeps the outcome it had until the acknowledgement.
+constexpr ConfigurationWrite kWrite{
+    .question = text::kSyncQuestion, .progress = text::kSynchronizing, .marksPending = false};
 
-}  // namespace
+void onConfiguration(LinkController& c, std::size_t count) {
+  takeConfiguration(
+      c,
+      [&c, count] {
+        return aspen::parseConfiguration(receivedBlock(c, count), c.config(), c.config().identity);
+      },
+      kAspenPaneId, text::kConfigLengthError, MessagePlace::Dialog);
+}
 
 void aspenOnReply(LinkController& c, std::size_t count) {
   if (collectStreamBlock(c, count)) return;
-  const LinkState& link = c.link();
-  if (count < kPlainFrameLength || !checkReply(std::span<const std::uint8_t>(link.rxBuffer.data(), count)))
-    return;
-  if (link.rxBuffer[kCommandOffset] == replyCodeOf(cmd::kReadConfig)) {
+  if (!isCheckedReply(c, count)) return;
+  if (c.link().rxBuffer[kCommandOffset] == replyCodeOf(cmd::kReadConfig)) {
     onConfiguration(c, count);
   } else {
     onSharedAcknowledgement(c, count);
   }
 }
 
+}  // namespace
+
 void writeAspenConfiguration(LinkController& c) {
-  if (!c.canUseSetupPane()) return;
-  if (!c.host().askOkCancel(text::kSyncQuestion)) return;
-  LinkState& link = c.link();
-  aspen::buildWriteRequest(link, c.config(), c.config().identity);
-  c.sendFrame();
-  c.armReplyTimeout(kConfigReplyTimeoutMs, 2);
-  link.progressText = text::kSynchronizing;
-  c.host().showProgress(text::kSynchronizing);
-  link.expectedReply = 0;
+  if (!confirmWrite(c, kWrite)) return;
+  aspen::buildWriteRequest(c.link(), c.config(), c.config().identity);
+  sendWrite(c, kWrite);
 }
 
 void aspenDownloadEnded(LinkController& c) {
@@ -71,14 +60,7 @@ bool aspenStreamWhole(LinkController& c) {
 }  // namespace
 
 void registerAspen(LinkController& c) {
-  FamilyHooks& row = c.family(18);
-  row.onReply = &aspenOnReply;
-  row.download = &mapleDownload;
-  row.deleteLogs = &requestDeleteAll;
-  row.finishDownload = &aspenDownloadEnded;
-  row.downloadWhole = &aspenStreamWhole;
-  row.stallMs = kDownloadStallMs;
-  row.setClock = &requestSetClock;
+  c.family(18) = streamFamily(&aspenOnReply, &mapleDownload, &aspenDownloadEnded, &aspenStreamWhole);
 }
 
 }  // namespace ardeno

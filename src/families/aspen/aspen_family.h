@@ -9,9 +9,6 @@ class LinkController;
 // Fills the link's family row of logger type 18.
 void registerAspen(LinkController& link);
 
-// Every block received from a logger of type 18.
-void aspenOnReply(LinkController& link, std::size_t count);
-
 // The download timer saw the stream end: package decoder C, which drops records of value 0.
 void aspenDownloadEnded(LinkController& link);
 

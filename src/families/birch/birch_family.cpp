@@ -1,7 +1,5 @@
 #include "families/birch/birch_family.h"
 
-#include <span>
-
 #include "families/alder/alder_family.h"
 #include "families/birch/birch_pane.h"
 #include "families/birch/birch_records.h"
@@ -11,6 +9,7 @@
 #include "families/common/package_download.h"
 #include "families/common/raw_stream_download.h"
 #include "families/common/realtime_reading.h"
+#include "families/common/reply_steps.h"
 #include "link/frame_codec.h"
 #include "link/link_controller.h"
 
@@ -20,62 +19,23 @@ namespace {
 
 namespace text = birch_text;
 
-constexpr std::size_t kShortestReply = 20;
 constexpr int kDeleteTimeoutMs = 2600;
-constexpr int kPackagePauseToleranceMs = 10000;
 
-std::span<const std::uint8_t> block(LinkController& c, std::size_t count) {
-  return std::span<const std::uint8_t>(c.link().rxBuffer.data(), count);
-}
-
-void stopAndHide(LinkController& c) {
-  c.timers().stop(TimerId::Reply);
-  c.host().hideProgress();
-}
-
-void finish(LinkController& c, bool succeeded, const char* message) {
-  c.link().outcome = succeeded ? ExchangeOutcome::Succeeded : ExchangeOutcome::Failed;
-  c.host().openMessageDialog(message, true);
-}
+constexpr ConfigurationWrite kWrite{text::kWriteQuestion, text::kSynchronizing};
 
 void onConfiguration(LinkController& c, std::size_t count) {
-  stopAndHide(c);
-  c.link().expectedReply = 0;
-  if (!birch::parseConfiguration(block(c, count), c.link(), c.config())) {
-    finish(c, false, text::kConfigError);
-    return;
-  }
-  c.link().outcome = ExchangeOutcome::Succeeded;
-  c.host().reloadPane(kBirchPaneId);
-}
-
-void onWriteAcknowledged(LinkController& c, std::size_t count) {
-  stopAndHide(c);
-  c.link().expectedReply = 0;
-  if (count != birch::kAckLength || c.link().rxBuffer[kParameterOffset] != 1) {
-    finish(c, false, text::kWriteFailed);
-    return;
-  }
-  finish(c, true, text::kWriteSucceeded);
-  if (c.settings().showDeleteAfterSync != 0) c.offerDeleteAfterWrite();
+  takeConfiguration(
+      c, [&c, count] { return birch::parseConfiguration(receivedBlock(c, count), c.link(), c.config()); },
+      kBirchPaneId, text::kConfigError, MessagePlace::Dialog);
 }
 
 void onPackage(LinkController& c, std::span<const std::uint8_t> package) {
   if (!endsEmptyDownload(c, package)) onWidePackage(c, package);
 }
 
-void onDeleteAcknowledged(LinkController& c) {
-  // The reply timer stops for every model code: left running, it would send the delete again
-  // after the logger had confirmed it, and end with a failure message.
-  stopAndHide(c);
-  c.link().expectedReply = 0;
-  const bool deleted = c.link().rxBuffer[kParameterOffset] == 1;
-  finish(c, deleted, deleted ? text::kDeleted : text::kDeleteFailed);
-}
-
 void onRealtimeReading(LinkController& c, std::size_t count) {
   SampleRow row{};
-  if (birch::decodeRealtime(block(c, count), c.link().modelCode, row)) appendRealtimeReading(c, row);
+  if (birch::decodeRealtime(receivedBlock(c, count), c.link().modelCode, row)) appendRealtimeReading(c, row);
 }
 
 void birchDownload(LinkController& c) {
@@ -102,8 +62,6 @@ void birchDelete(LinkController& c) {
   c.armReplyTimeout(kDeleteTimeoutMs, 2);
 }
 
-}  // namespace
-
 void birchOnReply(LinkController& c, std::size_t count) {
   LinkState& link = c.link();
   if (count > link.rxBuffer.size()) return;
@@ -118,13 +76,14 @@ void birchOnReply(LinkController& c, std::size_t count) {
     alderOnManualBlock(c, count);
     return;
   }
-  if (count < kShortestReply || !checkReply(block(c, count))) return;
+  if (!isCheckedReply(c, count)) return;
   switch (link.rxBuffer[kCommandOffset]) {
     case replyCodeOf(cmd::kReadConfig):
       onConfiguration(c, count);
       break;
     case replyCodeOf(cmd::kWriteConfig):
-      onWriteAcknowledged(c, count);
+      takeWriteAcknowledgement(c, acknowledged(c, count, birch::kAckLength),
+                               {text::kWriteSucceeded, text::kWriteFailed});
       break;
     case kDownloadAnswer:
       onDownloadAnswerOfStream(c, count);
@@ -133,7 +92,9 @@ void birchOnReply(LinkController& c, std::size_t count) {
       onRealtimeReading(c, count);
       break;
     case replyCodeOf(cmd::kDeleteAll):
-      onDeleteAcknowledged(c);
+      // The reply timer stops for every model code: left running, it would send the delete again
+      // after the logger had confirmed it, and end with a failure message.
+      endWithResult(c, statusOk(c), {text::kDeleted, text::kDeleteFailed}, MessagePlace::Dialog);
       break;
     case replyCodeOf(cmd::kDeleteManual):
       alderOnManualDeleteAcknowledged(c, count);
@@ -143,43 +104,27 @@ void birchOnReply(LinkController& c, std::size_t count) {
   }
 }
 
+}  // namespace
+
 void writeBirchConfiguration(LinkController& c, const CPropertiesPane_Birch& pane) {
-  if (!c.canUseSetupPane()) return;
-  if (!c.host().askOkCancel(text::kWriteQuestion)) return;
-  if (const auto refusal = pane.validate()) {
-    c.host().openMessageDialog(*refusal, true);
-    return;
-  }
-  LinkState& link = c.link();
-  birch::buildWriteRequest(link, c.config(), localNow());
-  c.sendFrame();
-  link.outcome = ExchangeOutcome::Pending;
-  c.armReplyTimeout(kConfigReplyTimeoutMs, 2);
-  link.progressText = text::kSynchronizing;
-  c.host().showProgress(text::kSynchronizing);
-  link.expectedReply = 0;
+  if (!confirmWrite(c, kWrite, [&pane] { return pane.validate(); })) return;
+  birch::buildWriteRequest(c.link(), c.config(), localNow());
+  sendWrite(c, kWrite);
 }
 
 std::unique_ptr<PaneModel> makeBirchPane(LinkController& c) {
-  auto pane = std::make_unique<CPropertiesPane_Birch>(c.config(), c.settings(), c.link());
-  CPropertiesPane_Birch* self = pane.get();
-  pane->setActions({[&c] { c.readConfiguration(); }, [&c, self] { writeBirchConfiguration(c, *self); }});
-  return pane;
+  return wireSetupPane(c, std::make_unique<CPropertiesPane_Birch>(c.config(), c.settings(), c.link()),
+                       &writeBirchConfiguration);
 }
 
 void registerBirch(LinkController& c) {
+  // The stream of models 70, 71 and 72 is ended by the link with the stream-record decoder that
+  // type 7 uses.
   FamilyHooks& row = c.family(19);
-  row.onReply = &birchOnReply;
-  row.download = &birchDownload;
-  row.deleteLogs = &birchDelete;
+  row = packageFamily(&birchOnReply, &birchDownload, &birchDelete);
   // Its manual logs are fetched and deleted with the requests of type 1, and answered alike.
   row.downloadManual = &alderDownloadManual;
   row.deleteManual = &alderDeleteManual;
-  // The end of a package download; the stream of models 70, 71 and 72 is ended by the link with the
-  // stream-record decoder that type 7 uses.
-  row.finishDownload = &alderDownloadEnded;
-  // A logger may pause for seconds between packages while it reads its memory.
-  row.stallMs = kPackagePauseToleranceMs;
 }
 
 }  // namespace ardeno

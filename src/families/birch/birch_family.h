@@ -12,9 +12,6 @@ class PaneModel;
 // Fills the link's family row of logger type 19.
 void registerBirch(LinkController& link);
 
-// Every block received from a logger of type 19.
-void birchOnReply(LinkController& link, std::size_t count);
-
 // The pane's Write button: asks, validates, then sends the configuration with the computer's clock.
 void writeBirchConfiguration(LinkController& link, const CPropertiesPane_Birch& pane);
 

@@ -156,9 +156,9 @@ void endStalledPackageDownload(LinkController& c) {
     return;
   }
   char text[256];
-  const int used = pendingBytes > 0
-                       ? std::snprintf(text, sizeof text, kPackageIncomplete, pendingBytes)
-                       : std::snprintf(text, sizeof text, kStoppedSending, link.packageCounter, link.packageTotal);
+  const int used = pendingBytes > 0 ? std::snprintf(text, sizeof text, kPackageIncomplete, pendingBytes)
+                                    : std::snprintf(text, sizeof text, kStoppedSending, link.packageCounter,
+                                                    link.packageTotal);
   char* const tail = text + used;
   const std::size_t room = sizeof text - static_cast<std::size_t>(used);
   LogDataSet& data = c.data();
@@ -178,6 +178,17 @@ void endStalledPackageDownload(LinkController& c) {
   }
   std::snprintf(tail, room, kPartialSaved, data.sampleCount);
   setFinalText(c, text);
+}
+
+FamilyHooks packageFamily(ReplyHandler onReply, LinkAction download, LinkAction deleteLogs) {
+  constexpr int kPackagePauseToleranceMs = 10000;
+  FamilyHooks row;
+  row.onReply = onReply;
+  row.download = download;
+  row.deleteLogs = deleteLogs;
+  row.finishDownload = &endStalledPackageDownload;
+  row.stallMs = kPackagePauseToleranceMs;
+  return row;
 }
 
 }  // namespace ardeno

@@ -5,11 +5,9 @@
 #include <span>
 
 #include "families/common/package_decoder.h"
+#include "link/link_controller.h"
 
 namespace ardeno {
-
-class LinkController;
-struct LinkState;
 
 inline constexpr const char* kDownloadTruncated =
     "The log holds at most 140000 samples; the rest of the logger's records were not downloaded.";
@@ -62,5 +60,10 @@ void finishDownload(LinkController& link);
 // decoded so far are saved as an incomplete log and shown, and the dialog is released with what
 // happened.
 void endStalledPackageDownload(LinkController& link);
+
+// The row of a family that downloads its logs package by package: the download ends as above when
+// the logger falls silent, and a logger may pause for seconds between packages while it reads its
+// memory.
+FamilyHooks packageFamily(ReplyHandler onReply, LinkAction download, LinkAction deleteLogs);
 
 }  // namespace ardeno

@@ -29,4 +29,17 @@ void requestSetClock(LinkController& c) {
   link.expectedReply = 0;
 }
 
+FamilyHooks streamFamily(ReplyHandler onReply, LinkAction download, LinkAction finishDownload,
+                         LinkCheck downloadWhole) {
+  FamilyHooks row;
+  row.onReply = onReply;
+  row.download = download;
+  row.deleteLogs = &requestDeleteAll;
+  row.finishDownload = finishDownload;
+  row.downloadWhole = downloadWhole;
+  row.stallMs = kDownloadStallMs;
+  row.setClock = &requestSetClock;
+  return row;
+}
+
 }  // namespace ardeno

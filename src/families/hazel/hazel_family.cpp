@@ -1,8 +1,7 @@
 #include "families/hazel/hazel_family.h"
 
-#include <span>
-
 #include "families/common/local_clock.h"
+#include "families/common/reply_steps.h"
 #include "families/common/stream_download.h"
 #include "families/common/stream_requests.h"
 #include "families/hazel/hazel_pane.h"
@@ -24,41 +23,23 @@ constexpr std::uint8_t kIntervalReply = replyCodeOf(cmd::kReadRefreshInterval);
 constexpr std::uint8_t kSetIntervalReply = replyCodeOf(cmd::kSetRefreshInterval);
 constexpr std::uint8_t kClockReply = replyCodeOf(cmd::kSetClock);
 
-std::span<const std::uint8_t> block(LinkController& c, std::size_t count) {
-  return std::span<const std::uint8_t>(c.link().rxBuffer.data(), count);
-}
-
-bool acknowledged(LinkController& c, std::size_t count) {
-  return count == hazel::kAckLength && c.link().rxBuffer[kParameterOffset] == 1;
-}
-
-void endExchange(LinkController& c, bool succeeded) {
-  c.link().outcome = succeeded ? ExchangeOutcome::Succeeded : ExchangeOutcome::Failed;
-}
-
-void stopAndHide(LinkController& c) {
-  c.timers().stop(TimerId::Reply);
-  c.host().hideProgress();
-}
-
-void report(LinkController& c, bool succeeded, const char* success, const char* failure) {
-  endExchange(c, succeeded);
-  c.host().showMessage(succeeded ? success : failure,
-                       succeeded ? MessageIcon::Information : MessageIcon::Error);
-}
+constexpr ConfigurationWrite kWrite{.question = text::kWriteQuestion,
+                                    .progress = text::kBeginWrite,
+                                    .awaited = replyCodeOf(cmd::kWriteConfig),
+                                    .timeoutMs = kWriteTimeoutMs,
+                                    .needsLogger = false};
 
 bool onConfiguration(LinkController& c, std::size_t count) {
-  stopAndHide(c);
-  LinkState& link = c.link();
-  link.expectedReply = 0;
-  if (!hazel::parseConfiguration(block(c, count), c.config(), c.config().identity)) {
-    report(c, false, "", text::kConfigError3);
-    return false;
-  }
-  link.modelCode = c.config().identity.modelCode;
-  endExchange(c, true);
-  c.host().reloadPane(kHazelPaneId);
-  return true;
+  const auto parse = [&c, count] {
+    if (!hazel::parseConfiguration(receivedBlock(c, count), c.config(), c.config().identity)) return false;
+    c.link().modelCode = c.config().identity.modelCode;
+    return true;
+  };
+  return takeConfiguration(c, parse, kHazelPaneId, text::kConfigError3, MessagePlace::Box);
+}
+
+void endInBox(LinkController& c, bool succeeded, ResultTexts texts) {
+  endWithResult(c, succeeded, texts, MessagePlace::Box);
 }
 
 void sendChainStep(LinkController& c, std::uint8_t awaited) {
@@ -83,19 +64,17 @@ void onType2(LinkController& c, std::size_t count) {
     case kIntervalReply:
       c.timers().stop(TimerId::Reply);
       link.expectedReply = 0;
-      if (count == hazel::kIntervalReplyLength && link.rxBuffer[kParameterOffset] == 1) {
+      if (count == hazel::kIntervalReplyLength && statusOk(c)) {
         c.config().samplingInterval = link.rxBuffer[16];
         c.host().reloadPane(kHazelPaneId);
       }
       break;
     case replyCodeOf(cmd::kWriteConfig):
-      c.timers().stop(TimerId::Reply);
-      if (!chained || !acknowledged(c, count)) {
-        c.host().hideProgress();
-        link.expectedReply = 0;
-        report(c, false, "", text::kCommError);
+      if (!chained || !acknowledged(c, count, hazel::kAckLength)) {
+        endInBox(c, false, {"", text::kCommError});
         break;
       }
+      c.timers().stop(TimerId::Reply);
       link.progressText = text::kWriteAcknowledged;
       hazel::buildSetIntervalRequest(link, c.config().samplingInterval);
       sendChainStep(c, kSetIntervalReply);
@@ -103,31 +82,21 @@ void onType2(LinkController& c, std::size_t count) {
       c.host().showProgress(text::kBeginWrite);
       break;
     case kSetIntervalReply:
-      if (chained && acknowledged(c, count)) {
+      if (chained && acknowledged(c, count, hazel::kAckLength)) {
         link.progressText = text::kIntervalAcknowledged;
         c.host().showProgress(text::kIntervalAcknowledged);
         requestSetClock(c);
       } else {
         // A refused interval ends the chain; it is said rather than left to the time-out.
-        stopAndHide(c);
-        link.expectedReply = 0;
-        report(c, false, "", text::kCommError);
+        endInBox(c, false, {"", text::kCommError});
       }
       break;
     case kClockReply:
-      stopAndHide(c);
-      link.expectedReply = 0;
-      if (chained) {
-        report(c, link.rxBuffer[kParameterOffset] == 1, text::kAllSynchronized, text::kCommError);
-      } else {
-        // A clock set on its own (ardeno-cli clock set) is not part of the chained write.
-        report(c, link.rxBuffer[kParameterOffset] == 1, text::kClockSet, text::kCommError);
-      }
+      // A clock set on its own (ardeno-cli clock set) is not part of the chained write.
+      endInBox(c, statusOk(c), {chained ? text::kAllSynchronized : text::kClockSet, text::kCommError});
       break;
     case replyCodeOf(cmd::kDelete):
-      stopAndHide(c);
-      link.expectedReply = 0;
-      report(c, link.rxBuffer[kParameterOffset] == 1, text::kDeleted2, text::kCommError);
+      endInBox(c, statusOk(c), {text::kDeleted2, text::kCommError});
       break;
     default:
       break;
@@ -137,31 +106,24 @@ void onType2(LinkController& c, std::size_t count) {
 // ---- type 3 ----------------------------------------------------------------------------------
 
 void onType3(LinkController& c, std::size_t count) {
-  LinkState& link = c.link();
-  const bool ok = link.rxBuffer[kParameterOffset] == 1;
-  switch (link.rxBuffer[kCommandOffset]) {
+  switch (c.link().rxBuffer[kCommandOffset]) {
     case replyCodeOf(cmd::kReadConfig):
       onConfiguration(c, count);
       break;
     case replyCodeOf(cmd::kWriteConfig):
-      stopAndHide(c);
-      link.expectedReply = 0;
-      if (!acknowledged(c, count)) {
-        report(c, false, "", text::kWriteError3);
+      if (!acknowledged(c, count, hazel::kAckLength)) {
+        endInBox(c, false, {"", text::kWriteError3});
         break;
       }
-      endExchange(c, true);
+      endRequest(c);
+      setOutcome(c, true);
       if (c.host().askOkCancel(text::kWrittenAskDelete)) requestDeleteAll(c);
       break;
     case replyCodeOf(cmd::kDelete):
-      stopAndHide(c);
-      report(c, ok, text::kDeleted3, text::kDeleteError3);
-      link.expectedReply = 0;
+      endInBox(c, statusOk(c), {text::kDeleted3, text::kDeleteError3});
       break;
     case kClockReply:
-      stopAndHide(c);
-      report(c, ok, text::kClockSet, text::kClockError3);
-      link.expectedReply = 0;
+      endInBox(c, statusOk(c), {text::kClockSet, text::kClockError3});
       break;
     default:
       break;
@@ -184,11 +146,9 @@ bool hazelStreamWhole(LinkController& c) {
   return streamWhole(c, hazelDecoder(c));
 }
 
-}  // namespace
-
 void hazelOnReply(LinkController& c, std::size_t count) {
   if (collectStreamBlock(c, count)) return;
-  if (count < kPlainFrameLength || count > c.link().rxBuffer.size() || !checkReply(block(c, count))) return;
+  if (!isCheckedReply(c, count)) return;
   if (c.link().loggerType == 2) {
     onType2(c, count);
   } else {
@@ -196,42 +156,25 @@ void hazelOnReply(LinkController& c, std::size_t count) {
   }
 }
 
+}  // namespace
+
 void writeHazelConfiguration(LinkController& c, const CPropertiesPane_Hazel& pane) {
-  if (!c.host().askOkCancel(text::kWriteQuestion)) return;
-  if (const auto refusal = pane.validate(localNow())) {
-    c.host().openMessageDialog(*refusal, true);
-    return;
-  }
+  if (!confirmWrite(c, kWrite, [&pane] { return pane.validate(localNow()); })) return;
   LinkState& link = c.link();
   hazel::buildWriteRequest(link, c.config(), c.config().identity);
-  c.sendFrame();
   link.syncPhase = kChainedWrite;
-  link.outcome = ExchangeOutcome::Pending;
-  c.armReplyTimeout(kWriteTimeoutMs, 2);
-  link.progressText = text::kBeginWrite;
-  c.host().showProgress(text::kBeginWrite);
-  link.expectedReply = replyCodeOf(cmd::kWriteConfig);
+  sendWrite(c, kWrite);
 }
 
 std::unique_ptr<PaneModel> makeHazelPane(LinkController& c) {
-  auto pane = std::make_unique<CPropertiesPane_Hazel>(c.config(), c.config().identity, c.settings(), c.link());
-  CPropertiesPane_Hazel* self = pane.get();
-  pane->setActions({[&c] { c.readConfiguration(); }, [&c, self] { writeHazelConfiguration(c, *self); },
-                    [&c](std::string_view message) { c.host().showMessage(message, MessageIcon::Error); }});
-  return pane;
+  auto pane =
+      std::make_unique<CPropertiesPane_Hazel>(c.config(), c.config().identity, c.settings(), c.link());
+  return wireSetupPane(c, std::move(pane), &writeHazelConfiguration, errorBoxAction(c));
 }
 
 void registerHazel(LinkController& c) {
-  for (int type : {2, 3}) {
-    FamilyHooks& row = c.family(type);
-    row.onReply = &hazelOnReply;
-    row.download = &hazelDownload;
-    row.deleteLogs = &requestDeleteAll;
-    row.finishDownload = &hazelStreamEnded;
-    row.downloadWhole = &hazelStreamWhole;
-    row.stallMs = kDownloadStallMs;
-    row.setClock = &requestSetClock;
-  }
+  for (int type : {2, 3})
+    c.family(type) = streamFamily(&hazelOnReply, &hazelDownload, &hazelStreamEnded, &hazelStreamWhole);
 }
 
 }  // namespace ardeno

@@ -12,9 +12,6 @@ class CPropertiesPane_Hazel;
 // Fills the link's family rows of logger types 2 and 3.
 void registerHazel(LinkController& link);
 
-// Every block received from a logger of type 2 or 3.
-void hazelOnReply(LinkController& link, std::size_t count);
-
 // The pane's Write button: asks, runs the fourteen checks, then sends the configuration. On type 2
 // the sampling interval and the clock follow on their own.
 void writeHazelConfiguration(LinkController& link, const CPropertiesPane_Hazel& pane);

@@ -12,9 +12,6 @@ class CPropertiesPane_Larch;
 // Fills the link's family row of logger type 4.
 void registerLarch(LinkController& link);
 
-// Every block received from a logger of type 4.
-void larchOnReply(LinkController& link, std::size_t count);
-
 // The pane's Write button: asks, checks, sends the configuration; the clock follows its success.
 void writeLarchConfiguration(LinkController& link, const CPropertiesPane_Larch& pane);
 

@@ -1,8 +1,7 @@
 #include "families/maple/maple_family.h"
 
-#include <span>
-
 #include "families/aspen/aspen_pane.h"
+#include "families/common/reply_steps.h"
 #include "families/common/stream_download.h"
 #include "families/common/stream_requests.h"
 #include "families/maple/maple_pane.h"
@@ -21,27 +20,14 @@ namespace text = maple_text;
 constexpr int kAspenModel = 22;
 constexpr std::uint8_t kAdjustAcknowledgement = replyCodeOf(cmd::kWriteCalibration);
 
-std::span<const std::uint8_t> block(LinkController& c, std::size_t count) {
-  return std::span<const std::uint8_t>(c.link().rxBuffer.data(), count);
-}
-
-void endRequest(LinkController& c) {
-  c.timers().stop(TimerId::Reply);
-  c.host().hideProgress();
-}
-
-bool succeeded(LinkController& c) {
-  return c.link().rxBuffer[kParameterOffset] == 1;
-}
-
-void setOutcome(LinkController& c, bool success) {
-  c.link().outcome = success ? ExchangeOutcome::Succeeded : ExchangeOutcome::Failed;
-}
+// The Write button's configuration; the exchange keeps the outcome it had until the acknowledgement.
+constexpr ConfigurationWrite kWrite{
+    .question = text::kSyncQuestion, .progress = text::kSynchronizing, .marksPending = false};
 
 void parseInto(LinkController& c, std::size_t count, maple::Layout layout) {
   LoggerConfig& config = c.config();
   if (layout == maple::Layout::C) config.hasSamplingInterval = true;
-  if (!maple::parseRecord(block(c, count), layout, config, config.identity)) return;
+  if (!maple::parseRecord(receivedBlock(c, count), layout, config, config.identity)) return;
   maple::applyTemperatureUnit(config.temperatureUnit, config.identity);
 }
 
@@ -61,14 +47,12 @@ void onFallbackRecord(LinkController& c, std::size_t count) {
 void onConfiguration(LinkController& c, std::size_t count) {
   endRequest(c);
   LinkState& link = c.link();
-  link.expectedReply = 0;
   const maple::RecordChoice choice = maple::chooseRecord(count, link.identifyLength, link.modelCode);
   switch (choice.kind) {
     case maple::RecordChoice::Kind::Ignore:
       return;
     case maple::RecordChoice::Kind::Unknown:
-      setOutcome(c, false);
-      c.host().openMessageDialog(text::kConfigLengthError, true);
+      finishExchange(c, false, {"", text::kConfigLengthError}, MessagePlace::Dialog);
       return;
     case maple::RecordChoice::Kind::Fallback:
       setOutcome(c, true);
@@ -84,11 +68,8 @@ void onConfiguration(LinkController& c, std::size_t count) {
   }
 }
 
-void showResult(LinkController& c, const char* success, const char* failure) {
-  endRequest(c);
-  setOutcome(c, succeeded(c));
-  c.host().openMessageDialog(succeeded(c) ? success : failure, true);
-  c.link().expectedReply = 0;
+void showResult(LinkController& c, ResultTexts texts) {
+  endWithResult(c, statusOk(c), texts, MessagePlace::Dialog);
 }
 
 }  // namespace
@@ -96,10 +77,9 @@ void showResult(LinkController& c, const char* success, const char* failure) {
 bool onSharedAcknowledgement(LinkController& c, std::size_t count) {
   switch (c.link().rxBuffer[kCommandOffset]) {
     case replyCodeOf(cmd::kWriteConfig):
-      endRequest(c);
-      if (count != maple::kAckLength || !succeeded(c)) {
-        setOutcome(c, false);
-        c.host().openMessageDialog(text::kWriteFailed, true);
+      stopWaiting(c);
+      if (!acknowledged(c, count, maple::kAckLength)) {
+        finishExchange(c, false, {"", text::kWriteFailed}, MessagePlace::Dialog);
         return true;
       }
       setOutcome(c, true);
@@ -108,47 +88,23 @@ bool onSharedAcknowledgement(LinkController& c, std::size_t count) {
       if (c.host().askOkCancel(text::kWriteSucceeded)) c.deleteLogs();
       return true;
     case replyCodeOf(cmd::kDelete):
-      showResult(c, text::kDeleteSucceeded, text::kDeleteFailed);
+      showResult(c, {text::kDeleteSucceeded, text::kDeleteFailed});
       return true;
     case replyCodeOf(cmd::kSetClock):
-      showResult(c, text::kClockSucceeded, text::kClockFailed);
+      showResult(c, {text::kClockSucceeded, text::kClockFailed});
       return true;
     default:
       return false;
   }
 }
 
-void mapleOnReply(LinkController& c, std::size_t count) {
-  if (collectStreamBlock(c, count)) return;
-  if (count < kPlainFrameLength || count > c.link().rxBuffer.size() || !checkReply(block(c, count))) return;
-  const std::uint8_t code = c.link().rxBuffer[kCommandOffset];
-  if (code == replyCodeOf(cmd::kReadConfig)) {
-    onConfiguration(c, count);
-  } else if (code == kAdjustAcknowledgement) {
-    c.link().outcome = succeeded(c) ? ExchangeOutcome::Succeeded : ExchangeOutcome::Failed;
-    showResult(c, text::kAdjustSucceeded, text::kAdjustFailed);
-  } else {
-    onSharedAcknowledgement(c, count);
-  }
-}
-
 void writeMapleConfiguration(LinkController& c, const CPropertiesPane_Maple& pane) {
-  if (!c.canUseSetupPane()) return;
-  if (!c.host().askOkCancel(text::kSyncQuestion)) return;
-  if (const auto refusal = pane.validate()) {
-    c.host().openMessageDialog(*refusal, true);
-    return;
-  }
-  LinkState& link = c.link();
+  if (!confirmWrite(c, kWrite, [&pane] { return pane.validate(); })) return;
   const LoggerConfig& config = c.config();
   maple::buildWriteRequest(
-      link, config, config.identity,
-      maple::writeFieldsOf(config.configVariant, config.hasSamplingInterval, link.loggerType));
-  c.sendFrame();
-  c.armReplyTimeout(kConfigReplyTimeoutMs, 2);
-  link.progressText = text::kSynchronizing;
-  c.host().showProgress(text::kSynchronizing);
-  link.expectedReply = 0;
+      c.link(), config, config.identity,
+      maple::writeFieldsOf(config.configVariant, config.hasSamplingInterval, c.link().loggerType));
+  sendWrite(c, kWrite);
 }
 
 void mapleDownload(LinkController& c) {
@@ -156,6 +112,19 @@ void mapleDownload(LinkController& c) {
 }
 
 namespace {
+
+void mapleOnReply(LinkController& c, std::size_t count) {
+  if (collectStreamBlock(c, count)) return;
+  if (!isCheckedReply(c, count)) return;
+  const std::uint8_t code = c.link().rxBuffer[kCommandOffset];
+  if (code == replyCodeOf(cmd::kReadConfig)) {
+    onConfiguration(c, count);
+  } else if (code == kAdjustAcknowledgement) {
+    showResult(c, {text::kAdjustSucceeded, text::kAdjustFailed});
+  } else {
+    onSharedAcknowledgement(c, count);
+  }
+}
 
 StreamDecoder mapleDecoder(LinkController& c) {
   // Variant 10 loggers send packages on either type; otherwise type 6 sends segments.
@@ -174,16 +143,8 @@ void mapleDownloadEnded(LinkController& c) {
 }
 
 void registerMaple(LinkController& c) {
-  for (int type : {5, 6}) {
-    FamilyHooks& row = c.family(type);
-    row.onReply = &mapleOnReply;
-    row.download = &mapleDownload;
-    row.deleteLogs = &requestDeleteAll;
-    row.finishDownload = &mapleDownloadEnded;
-    row.downloadWhole = &mapleStreamWhole;
-    row.stallMs = kDownloadStallMs;
-    row.setClock = &requestSetClock;
-  }
+  for (int type : {5, 6})
+    c.family(type) = streamFamily(&mapleOnReply, &mapleDownload, &mapleDownloadEnded, &mapleStreamWhole);
 }
 
 }  // namespace ardeno

@@ -10,9 +10,6 @@ class CPropertiesPane_Maple;
 // Fills the link's family rows of logger types 5 and 6.
 void registerMaple(LinkController& link);
 
-// Every block received from a logger of type 5 or 6.
-void mapleOnReply(LinkController& link, std::size_t count);
-
 // The acknowledgements types 5, 6 and 18 share: 'V' (configuration written, with the offer to
 // delete the old logs), 'Z' (logs deleted) and '\' (clock set). False when the block is none of
 // them.

@@ -1,7 +1,6 @@
 #include "families/rowan/rowan_family.h"
 
 #include <algorithm>
-#include <span>
 
 #include "families/birch/birch_pane.h"
 #include "families/birch/birch_records.h"
@@ -9,11 +8,13 @@
 #include "families/common/package_download.h"
 #include "families/common/raw_stream_download.h"
 #include "families/common/realtime_reading.h"
+#include "families/common/reply_steps.h"
 #include "families/common/stream_requests.h"
 #include "families/rowan/rowan_channel_form.h"
 #include "families/rowan/rowan_pane.h"
 #include "families/rowan/rowan_records.h"
 #include "families/rowan/rowan_texts.h"
+#include "families/yew/yew_family.h"
 #include "families/yew/yew_records.h"
 #include "families/yew/yew_texts.h"
 #include "link/frame_codec.h"
@@ -26,8 +27,6 @@ namespace {
 
 namespace text = rowan_text;
 
-constexpr int kStatusPaneWorkState = 4;
-constexpr std::size_t kShortestReply = 20;
 constexpr std::size_t kWidePackageReplyMin = 21;
 constexpr std::size_t kBirchConfigurationLength = 100;
 constexpr int kDeleteTimeoutMs = 2600;
@@ -41,73 +40,35 @@ constexpr std::uint8_t kChannelSetupReply = replyCodeOf(cmd::kReadChannelSetup);
 constexpr std::uint8_t kChannelSetupWritten = replyCodeOf(cmd::kWriteChannelSetup);
 constexpr std::uint8_t kDeleteReply = replyCodeOf(cmd::kDeleteAll);
 
-std::span<const std::uint8_t> block(LinkController& c, std::size_t count) {
-  return std::span<const std::uint8_t>(c.link().rxBuffer.data(), count);
-}
-
-bool statusOk(LinkController& c) {
-  return c.link().rxBuffer[kParameterOffset] == 1;
-}
-
-void endRequest(LinkController& c) {
-  c.timers().stop(TimerId::Reply);
-  c.host().hideProgress();
-  c.link().expectedReply = 0;
-}
-
-void setOutcome(LinkController& c, bool succeeded) {
-  c.link().outcome = succeeded ? ExchangeOutcome::Succeeded : ExchangeOutcome::Failed;
-}
-
-// Ends an exchange in the message dialog.
-void finishInDialog(LinkController& c, bool succeeded, const char* success, const char* failure) {
-  setOutcome(c, succeeded);
-  c.host().openMessageDialog(succeeded ? success : failure, true);
-}
-
-// Ends an exchange in a message box.
-void finishInBox(LinkController& c, bool succeeded, const char* success, const char* failure) {
-  setOutcome(c, succeeded);
-  c.host().showMessage(succeeded ? success : failure,
-                       succeeded ? MessageIcon::Information : MessageIcon::Error);
-}
+constexpr ConfigurationWrite kWrite{
+    .question = yew_text::kSyncQuestion, .progress = yew_text::kSynchronizing, .refusalFails = true};
 
 void onConfiguration(LinkController& c, std::size_t count) {
-  endRequest(c);
-  LinkState& link = c.link();
   if (count == kBirchConfigurationLength) {
     // The 100-byte record is that of type 19.
-    setOutcome(c, birch::parseConfiguration(block(c, count), link, c.config()));
+    endRequest(c);
+    setOutcome(c, birch::parseConfiguration(receivedBlock(c, count), c.link(), c.config()));
     c.host().reloadPane(kBirchPaneId);
     return;
   }
-  std::uint8_t workState = link.workState;
-  if (count != rowan::kConfigurationLength ||
-      !yew::parseConfiguration(block(c, count), link.modelCode, c.config(), workState)) {
-    finishInBox(c, false, "", text::kConfigLengthError);
-    return;
-  }
-  // The logger's own state; the status bar shows it as for the loggers whose state is set from
-  // here, although no command of this program changes it for this type.
-  link.workState = workState;
-  c.host().setStatusText(kStatusPaneWorkState, workState == kWorkStateLog    ? yew_text::kStatusLog
-                                               : workState == kWorkStateStop ? yew_text::kStatusStop
-                                                                             : yew_text::kStatusStandby);
-  link.modelCode = c.config().identity.modelCode;
-  // Every later request goes to the serial number the logger reported.
-  std::copy_n(c.config().identity.serialNumber.begin(), kAddressLength, link.deviceAddress.begin());
-  setOutcome(c, true);
-  c.host().reloadPane(kRowanPaneId);
+  const auto parse = [&c, count] {
+    if (count != rowan::kConfigurationLength || !takeYewRecord(c, count)) return false;
+    // The status bar shows the logger's own state as for the loggers whose state is set from
+    // here, although no command of this program changes it for this type.
+    showYewWorkState(c, c.link().workState);
+    return true;
+  };
   // The channel setup belongs to the configuration: it is read right after it.
-  readRowanChannelSetup(c);
+  if (takeConfiguration(c, parse, kRowanPaneId, text::kConfigLengthError, MessagePlace::Box))
+    readRowanChannelSetup(c);
 }
 
 void onChannelSetup(LinkController& c, std::size_t count) {
   endRequest(c);
   AppSettings& settings = c.settings();
   if (!statusOk(c) ||
-      !rowan::readChannelSetup(block(c, count), c.config().channelSetup, settings.customUnitText)) {
-    finishInDialog(c, false, "", text::kChannelSetupReadFailed);
+      !rowan::readChannelSetup(receivedBlock(c, count), c.config().channelSetup, settings.customUnitText)) {
+    finishExchange(c, false, {"", text::kChannelSetupReadFailed}, MessagePlace::Dialog);
     return;
   }
   setOutcome(c, true);
@@ -121,7 +82,7 @@ void onChannelSetup(LinkController& c, std::size_t count) {
 // A realtime log holds the channels the reading carries: channel 3 is missing from it rather
 // than shown as a number made from the check byte.
 void onRealtimeReading(LinkController& c, std::size_t count) {
-  const auto values = rowan::realtimeValues(block(c, count));
+  const auto values = rowan::realtimeValues(receivedBlock(c, count));
   if (!values) return;
   LogDataSet& data = c.data();
   data.channelCount = std::min(data.channelCount, rowan::kRealtimeChannels);
@@ -130,7 +91,7 @@ void onRealtimeReading(LinkController& c, std::size_t count) {
 
 void onPackage(LinkController& c, std::size_t count) {
   c.timers().stop(TimerId::Download);
-  const auto package = block(c, count);
+  const auto package = receivedBlock(c, count);
   if (!endsEmptyDownload(c, package)) onWidePackage(c, package);
 }
 
@@ -160,30 +121,16 @@ void rowanDelete(LinkController& c) {
   c.armReplyTimeout(kDeleteTimeoutMs, 2);
 }
 
-void sendConfiguration(LinkController& c) {
-  LinkState& link = c.link();
-  rowan::buildWriteRequest(link, c.config(), localNow());
-  c.sendFrame();
-  link.outcome = ExchangeOutcome::Pending;
-  c.armReplyTimeout(kConfigReplyTimeoutMs, 2);
-  link.progressText = yew_text::kSynchronizing;
-  c.host().showProgress(yew_text::kSynchronizing);
-  link.expectedReply = 0;
-}
-
-}  // namespace
-
 void rowanOnReply(LinkController& c, std::size_t count) {
   if (collectRawStreamBlock(c, count)) return;
-  if (count < kShortestReply || count > c.link().rxBuffer.size()) return;
-  if (!checkReply(block(c, count))) return;
+  if (!isCheckedReply(c, count)) return;
   switch (c.link().rxBuffer[kCommandOffset]) {
     case kConfigurationReply:
       onConfiguration(c, count);
       return;
     case kWriteReply:
-      endRequest(c);
-      finishInDialog(c, count == yew::kAckLength && statusOk(c), text::kWriteSucceeded, text::kWriteFailed);
+      endWithResult(c, acknowledged(c, count, yew::kAckLength), {text::kWriteSucceeded, text::kWriteFailed},
+                    MessagePlace::Dialog);
       return;
     case kPackageReply:
       if (count >= kWidePackageReplyMin) onPackage(c, count);
@@ -193,8 +140,7 @@ void rowanOnReply(LinkController& c, std::size_t count) {
       return;
     case kClockReply:
       // Type 21 has no manual logs: this code only ever answers Sync Time.
-      endRequest(c);
-      finishInBox(c, statusOk(c), text::kClockSet, text::kClockFailed);
+      endWithResult(c, statusOk(c), {text::kClockSet, text::kClockFailed}, MessagePlace::Box);
       return;
     case kRealtimeReply:
       onRealtimeReading(c, count);
@@ -203,27 +149,23 @@ void rowanOnReply(LinkController& c, std::size_t count) {
       onChannelSetup(c, count);
       return;
     case kChannelSetupWritten:
-      endRequest(c);
-      finishInBox(c, statusOk(c), text::kChannelSetupWritten, text::kChannelSetupWriteFailed);
+      endWithResult(c, statusOk(c), {text::kChannelSetupWritten, text::kChannelSetupWriteFailed},
+                    MessagePlace::Box);
       return;
     case kDeleteReply:
-      endRequest(c);
-      finishInDialog(c, statusOk(c), text::kDeleteSucceeded, text::kDeleteFailed);
+      endWithResult(c, statusOk(c), {text::kDeleteSucceeded, text::kDeleteFailed}, MessagePlace::Dialog);
       return;
     default:
       return;
   }
 }
 
+}  // namespace
+
 void writeRowanConfiguration(LinkController& c, const CPropertiesPane_Rowan& pane) {
-  if (!c.canUseSetupPane()) return;
-  if (!c.host().askOkCancel(yew_text::kSyncQuestion)) return;
-  if (const auto refusal = pane.validate()) {
-    setOutcome(c, false);
-    c.host().openMessageDialog(*refusal, true);
-    return;
-  }
-  sendConfiguration(c);
+  if (!confirmWrite(c, kWrite, [&pane] { return pane.validate(); })) return;
+  rowan::buildWriteRequest(c.link(), c.config(), localNow());
+  sendWrite(c, kWrite);
 }
 
 void readRowanChannelSetup(LinkController& c) {
@@ -234,11 +176,8 @@ void readRowanChannelSetup(LinkController& c) {
 
 bool writeRowanChannelSetup(LinkController& c, const rowan::ChannelSetupForm& form) {
   LoggerConfig& config = c.config();
-  if (const auto refusal = rowan::takeForm(form, config.channelSetup, c.settings().customUnitText)) {
-    setOutcome(c, false);
-    c.host().openMessageDialog(*refusal, true);
+  if (!passesChecks(c, kWrite, rowan::takeForm(form, config.channelSetup, c.settings().customUnitText)))
     return false;
-  }
   rowan::buildChannelSetupWrite(c.link(), config.channelSetup, c.settings().customUnitText);
   c.sendFrame();
   c.link().outcome = ExchangeOutcome::Pending;
@@ -259,13 +198,8 @@ std::unique_ptr<PaneModel> makeRowanPane(LinkController& c) {
 
 void registerRowan(LinkController& c) {
   FamilyHooks& row = c.family(21);
-  row.onReply = &rowanOnReply;
-  row.download = &rowanDownload;
+  row = streamFamily(&rowanOnReply, &rowanDownload, &rowanDownloadEnded, &rowanStreamWhole);
   row.deleteLogs = &rowanDelete;
-  row.finishDownload = &rowanDownloadEnded;
-  row.downloadWhole = &rowanStreamWhole;
-  row.stallMs = kDownloadStallMs;
-  row.setClock = &requestSetClock;
 }
 
 }  // namespace ardeno

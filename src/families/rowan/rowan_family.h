@@ -15,9 +15,6 @@ struct ChannelSetupForm;
 // Fills the link's family row of logger type 21.
 void registerRowan(LinkController& link);
 
-// Every block received from a logger of type 21.
-void rowanOnReply(LinkController& link, std::size_t count);
-
 // The configuration write of the pane's Write button: asks, checks the pane's entries against the
 // write's rules, sends.
 void writeRowanConfiguration(LinkController& link, const CPropertiesPane_Rowan& pane);

@@ -2,6 +2,7 @@
 
 #include <span>
 
+#include "families/common/reply_steps.h"
 #include "families/common/stream_download.h"
 #include "families/common/stream_requests.h"
 #include "families/spruce_t2/spruce_t2_pane.h"
@@ -16,22 +17,14 @@ namespace {
 
 namespace text = spruce_t2_text;
 
-constexpr std::size_t kShortestReply = 20;
-constexpr int kWriteTimeoutMs = 3900;
+constexpr ConfigurationWrite kWrite{.question = text::kWriteQuestion,
+                                    .progress = text::kBeginWrite,
+                                    .awaited = replyCodeOf(cmd::kWriteConfig),
+                                    .timeoutMs = 3900};
 
-std::span<const std::uint8_t> block(LinkController& c, std::size_t count) {
-  return std::span<const std::uint8_t>(c.link().rxBuffer.data(), count);
-}
-
-void stopAndHide(LinkController& c) {
-  c.timers().stop(TimerId::Reply);
-  c.host().hideProgress();
-}
-
-void report(LinkController& c, bool succeeded, const char* success) {
-  c.link().outcome = succeeded ? ExchangeOutcome::Succeeded : ExchangeOutcome::Failed;
-  c.host().showMessage(succeeded ? success : text::kCommError,
-                       succeeded ? MessageIcon::Information : MessageIcon::Error);
+// Every acknowledgement ends in a message box; a refusal is a communication error.
+void endAcknowledged(LinkController& c, bool succeeded, const char* success) {
+  endWithResult(c, succeeded, {success, text::kCommError}, MessagePlace::Box);
 }
 
 void spruceT2Download(LinkController& c) {
@@ -62,76 +55,51 @@ bool spruceT2StreamWhole(LinkController& c) {
   return streamWhole(c, frame > 0, frame > 0 ? static_cast<long>(spruce_t2::recordsOfFrame(frame)) : 0);
 }
 
-}  // namespace
-
 void spruceT2OnReply(LinkController& c, std::size_t count) {
   if (collectStreamBlock(c, count)) return;
-  if (count < kShortestReply || count > c.link().rxBuffer.size() || !checkReply(block(c, count))) return;
-  LinkState& link = c.link();
-  const bool ok = link.rxBuffer[kParameterOffset] == 1;
-  switch (link.rxBuffer[kCommandOffset]) {
+  if (!isCheckedReply(c, count)) return;
+  switch (c.link().rxBuffer[kCommandOffset]) {
     case replyCodeOf(cmd::kReadConfig):
-      stopAndHide(c);
-      link.expectedReply = 0;
-      spruce_t2::parseConfiguration(block(c, count), link, c.config());
-      link.outcome = ExchangeOutcome::Succeeded;
-      c.host().reloadPane(kSpruceT2PaneId);
+      // The reply is taken whatever its record holds.
+      takeConfiguration(
+          c,
+          [&c, count] {
+            spruce_t2::parseConfiguration(receivedBlock(c, count), c.link(), c.config());
+            return true;
+          },
+          kSpruceT2PaneId, "", MessagePlace::Box);
       break;
     case replyCodeOf(cmd::kWriteConfig):
-      stopAndHide(c);
-      link.expectedReply = 0;
-      report(c, count == spruce_t2::kAckLength && ok, text::kWritten);
+      endAcknowledged(c, acknowledged(c, count, spruce_t2::kAckLength), text::kWritten);
       break;
     case replyCodeOf(cmd::kDelete):
-      stopAndHide(c);
-      link.expectedReply = 0;
-      report(c, ok, text::kDeleted);
+      endAcknowledged(c, statusOk(c), text::kDeleted);
       break;
     case replyCodeOf(cmd::kSetClock):
-      stopAndHide(c);
-      link.expectedReply = 0;
-      report(c, ok, text::kClockSet);
+      endAcknowledged(c, statusOk(c), text::kClockSet);
       break;
     default:
       break;
   }
 }
 
+}  // namespace
+
 void writeSpruceT2Configuration(LinkController& c, const CPropertiesPane_SpruceT2& pane) {
-  if (!c.canUseSetupPane()) return;
-  if (!c.host().askOkCancel(text::kWriteQuestion)) return;
-  if (const auto refusal = pane.validate()) {
-    c.host().openMessageDialog(*refusal, true);
-    return;
-  }
-  LinkState& link = c.link();
-  spruce_t2::buildWriteRequest(link, c.config());
-  c.sendFrame();
-  link.outcome = ExchangeOutcome::Pending;
-  c.armReplyTimeout(kWriteTimeoutMs, 2);
-  link.progressText = text::kBeginWrite;
-  c.host().showProgress(text::kBeginWrite);
-  link.expectedReply = replyCodeOf(cmd::kWriteConfig);
+  if (!confirmWrite(c, kWrite, [&pane] { return pane.validate(); })) return;
+  spruce_t2::buildWriteRequest(c.link(), c.config());
+  sendWrite(c, kWrite);
 }
 
 std::unique_ptr<PaneModel> makeSpruceT2Pane(LinkController& c) {
-  auto pane = std::make_unique<CPropertiesPane_SpruceT2>(c.config(), c.settings(), c.link());
-  CPropertiesPane_SpruceT2* self = pane.get();
-  pane->setActions({[&c] { c.readConfiguration(); }, [&c, self] { writeSpruceT2Configuration(c, *self); },
-                    [&c] { requestSetClock(c); },
-                    [&c](std::string_view message) { c.host().showMessage(message, MessageIcon::Error); }});
-  return pane;
+  return wireSetupPane(
+      c, std::make_unique<CPropertiesPane_SpruceT2>(c.config(), c.settings(), c.link()),
+      &writeSpruceT2Configuration, [&c] { requestSetClock(c); }, errorBoxAction(c));
 }
 
 void registerSpruceT2(LinkController& c) {
-  FamilyHooks& row = c.family(16);
-  row.onReply = &spruceT2OnReply;
-  row.download = &spruceT2Download;
-  row.deleteLogs = &requestDeleteAll;
-  row.finishDownload = &spruceT2StreamEnded;
-  row.downloadWhole = &spruceT2StreamWhole;
-  row.stallMs = kDownloadStallMs;
-  row.setClock = &requestSetClock;
+  c.family(16) =
+      streamFamily(&spruceT2OnReply, &spruceT2Download, &spruceT2StreamEnded, &spruceT2StreamWhole);
 }
 
 }  // namespace ardeno

@@ -12,9 +12,6 @@ class PaneModel;
 // Fills the link's family row of logger type 16.
 void registerSpruceT2(LinkController& link);
 
-// Every block received from a logger of type 16; realtime readings are not taken.
-void spruceT2OnReply(LinkController& link, std::size_t count);
-
 // The pane's Write button: asks, validates, then sends the configuration (it carries no clock).
 void writeSpruceT2Configuration(LinkController& link, const CPropertiesPane_SpruceT2& pane);
 

@@ -41,12 +41,6 @@ constexpr PaneItemRow kItems[] = {
     {kNameCategory, kChannelName[1], "Name 2", "", PaneItemKind::Text, false},
 };
 
-std::string numbered(const char* format, int number) {
-  char out[200];
-  std::snprintf(out, sizeof out, format, number);
-  return std::string(text::kInvalid) + out;
-}
-
 template <std::size_t N>
 void storeText(std::array<char, N>& field, const std::string& value, std::size_t width) {
   field.fill(0);
@@ -129,7 +123,8 @@ void CPropertiesPane_SpruceT2::valueChanged(int itemId, const std::string& value
   } else if (itemId == kDelay) {
     config_.startValue = static_cast<std::int32_t>(number);
   } else if (itemId == kOffset[0] || itemId == kOffset[1]) {
-    config_.channelOffset[itemId == kOffset[0] ? 0 : 1] = static_cast<float>(static_cast<double>(number) / 10.0);
+    config_.channelOffset[itemId == kOffset[0] ? 0 : 1] =
+        static_cast<float>(static_cast<double>(number) / 10.0);
   } else if (itemId == kChannelName[0] || itemId == kChannelName[1]) {
     config_.identity.channelName[itemId == kChannelName[0] ? 0 : 1] = value;
   }
@@ -161,12 +156,12 @@ std::vector<std::pair<std::string, long long>> CPropertiesPane_SpruceT2::familyS
 std::optional<std::string> CPropertiesPane_SpruceT2::validate() const {
   const long sampling = numberValue(kSampling);
   const long logging = numberValue(kLogging);
-  if (sampling < 1 || sampling > 240) return numbered(text::kSamplingRange, 1);
-  if (logging < 2 || logging > 86400) return numbered(text::kLoggingRange, 1);
-  if (sampling > logging) return numbered(text::kLogNotAboveSampling, 1);
+  if (sampling < 1 || sampling > 240) return invalidEntry(text::kSamplingRange, 1);
+  if (logging < 2 || logging > 86400) return invalidEntry(text::kLoggingRange, 1);
+  if (sampling > logging) return invalidEntry(text::kLogNotAboveSampling, 1);
   for (int i = 0; i < 2; ++i) {
     const std::size_t length = config_.identity.channelName[i].size();
-    if (length < 1 || length > spruce_t2::kChannelNameBytes) return numbered(text::kChannelName, i + 1);
+    if (length < 1 || length > spruce_t2::kChannelNameBytes) return invalidEntry(text::kChannelName, i + 1);
   }
   return std::nullopt;
 }

@@ -12,9 +12,6 @@ class PaneModel;
 // Fills the link's family row of logger type 17. Its Download and Delete are those of type 12.
 void registerSpruceT8(LinkController& link);
 
-// Every block received from a logger of type 17.
-void spruceT8OnReply(LinkController& link, std::size_t count);
-
 // The pane's Write button: asks, validates, then sends the write of the connected model code.
 void writeSpruceT8Configuration(LinkController& link, const CPropertiesPane_SpruceT8& pane);
 

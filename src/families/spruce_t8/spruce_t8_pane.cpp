@@ -57,12 +57,6 @@ int indexOf(const int (&ids)[8], int id) {
   return -1;
 }
 
-std::string numbered(const char* format, int number) {
-  char out[200];
-  std::snprintf(out, sizeof out, format, number);
-  return std::string(text::kInvalid) + out;
-}
-
 bool namedModel(int model) {
   return model == 80 || model == 81;
 }
@@ -154,22 +148,23 @@ std::optional<std::string> CPropertiesPane_SpruceT8::validate() const {
   // The pane's numbers, before the sampling interval is cut to the 8 bits the logger keeps.
   const long sampling = numberValue(kSampling);
   const long logging = numberValue(kLogging);
-  if (sampling < 1 || sampling > 240) return numbered(text::kSamplingRange, 1);
+  if (sampling < 1 || sampling > 240) return invalidEntry(text::kSamplingRange, 1);
   const int model = link_.modelCode;
   if (!namedModel(model)) {
-    if (sampling > logging || logging < 2 || logging > 86400) return numbered(text::kLogNotAboveSampling, 1);
+    if (sampling > logging || logging < 2 || logging > 86400)
+      return invalidEntry(text::kLogNotAboveSampling, 1);
     return std::nullopt;
   }
-  if (logging < 2 || logging > 86400) return numbered(text::kLoggingRange, 1);
-  if (sampling > logging) return numbered(text::kLogNotAboveSampling, 1);
+  if (logging < 2 || logging > 86400) return invalidEntry(text::kLoggingRange, 1);
+  if (sampling > logging) return invalidEntry(text::kLogNotAboveSampling, 1);
   for (int i = 0; i < 8; ++i) {
     const std::size_t length = config_.identity.channelName[i].size();
-    if (length < 1 || length > spruce_t8::kChannelNameBytes) return numbered(text::kChannelName, i + 1);
+    if (length < 1 || length > spruce_t8::kChannelNameBytes) return invalidEntry(text::kChannelName, i + 1);
   }
   if (model == 81) {
     for (int i = 0; i < 8; ++i)
       if (config_.channelOffset[i] < -100.0f || config_.channelOffset[i] > 100.0f)
-        return numbered(text::kChannelOffset, i + 1);
+        return invalidEntry(text::kChannelOffset, i + 1);
   }
   return std::nullopt;
 }

@@ -2,6 +2,7 @@
 
 #include <span>
 
+#include "families/common/reply_steps.h"
 #include "families/spruce_va/spruce_va_records.h"
 #include "link/frame_codec.h"
 #include "link/link_controller.h"
@@ -32,13 +33,7 @@ bool hasInputScaling(const LinkState& link) {
 }
 
 void readInputScaling(LinkController& c) {
-  LinkState& link = c.link();
-  buildCommandFrame(link, cmd::kReadInputScaling);
-  c.sendFrame();
-  link.expectedReply = replyCodeOf(cmd::kReadInputScaling);
-  c.armReplyTimeout(kReadTimeoutMs, 2);
-  link.progressText = kReading;
-  c.host().showProgress(kReading);
+  requestWithProgress(c, cmd::kReadInputScaling, kReadTimeoutMs, 2, kReading);
 }
 
 void writeInputScaling(LinkController& c) {

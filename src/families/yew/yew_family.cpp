@@ -1,10 +1,11 @@
 #include "families/yew/yew_family.h"
 
-#include <span>
+#include <algorithm>
 
 #include "families/common/local_clock.h"
 #include "families/common/raw_stream_download.h"
 #include "families/common/realtime_reading.h"
+#include "families/common/reply_steps.h"
 #include "families/yew/yew_pane.h"
 #include "families/yew/yew_records.h"
 #include "families/yew/yew_texts.h"
@@ -18,71 +19,33 @@ namespace {
 namespace text = yew_text;
 
 constexpr int kStatusPaneWorkState = 4;
-constexpr std::size_t kShortestReply = 20;
 constexpr std::uint8_t kConfigurationReply = replyCodeOf(cmd::kReadConfig);
 constexpr std::uint8_t kWriteReply = replyCodeOf(cmd::kWriteConfig);
 constexpr std::uint8_t kStateReply = replyCodeOf(cmd::kSetMode);
 constexpr std::uint8_t kRealtimeReply = replyCodeOf(cmd::kRealtime);
 constexpr std::uint8_t kDeleteReply = replyCodeOf(cmd::kDeleteAll);
 
-std::span<const std::uint8_t> block(LinkController& c, std::size_t count) {
-  return std::span<const std::uint8_t>(c.link().rxBuffer.data(), count);
-}
+// The Write button's configuration; the exchange keeps the outcome it had until the acknowledgement.
+constexpr ConfigurationWrite kWrite{.question = text::kSyncQuestion,
+                                    .progress = text::kSynchronizing,
+                                    .marksPending = false,
+                                    .refusalFails = true};
 
-bool statusOk(LinkController& c) {
-  return c.link().rxBuffer[kParameterOffset] == 1;
-}
-
-void endRequest(LinkController& c) {
-  c.timers().stop(TimerId::Reply);
-  c.host().hideProgress();
-}
-
-void report(LinkController& c, bool succeeded, const char* success, const char* failure) {
-  c.link().outcome = succeeded ? ExchangeOutcome::Succeeded : ExchangeOutcome::Failed;
-  c.host().showMessage(succeeded ? success : failure,
-                       succeeded ? MessageIcon::Information : MessageIcon::Error);
-}
-
-// The acknowledgements that end an exchange with a text for status 1 and another for any other.
-void onAcknowledgement(LinkController& c, const char* success, const char* failure) {
-  endRequest(c);
-  report(c, statusOk(c), success, failure);
-  c.link().expectedReply = 0;
-}
-
-void onConfiguration(LinkController& c, std::size_t count) {
-  endRequest(c);
-  LinkState& link = c.link();
-  link.expectedReply = 0;
-  std::uint8_t workState = link.workState;
-  if (!yew::parseConfiguration(block(c, count), link.modelCode, c.config(), workState)) {
-    report(c, false, "", text::kConfigLengthError);
-    return;
-  }
-  link.workState = workState;
-  link.modelCode = c.config().identity.modelCode;
-  // Every later request goes to the serial number the logger reported.
-  std::copy_n(c.config().identity.serialNumber.begin(), kAddressLength, link.deviceAddress.begin());
-  link.outcome = ExchangeOutcome::Succeeded;
-  c.host().reloadPane(kYewPane);
+void endInBox(LinkController& c, bool succeeded, ResultTexts texts) {
+  endWithResult(c, succeeded, texts, MessagePlace::Box);
 }
 
 void onStateAcknowledged(LinkController& c, std::size_t count) {
-  endRequest(c);
-  LinkState& link = c.link();
-  link.expectedReply = 0;
   // A logger that refuses the state (status other than 1) stays as it was.
-  if (count != yew::kAckLength || !statusOk(c)) {
-    report(c, false, "", text::kStateFailed);
+  if (!acknowledged(c, count, yew::kAckLength)) {
+    endInBox(c, false, {"", text::kStateFailed});
     return;
   }
+  endRequest(c);
+  LinkState& link = c.link();
   link.workState = link.requestedWorkState;
-  link.outcome = ExchangeOutcome::Succeeded;
-  const char* shown = link.workState == kWorkStateLog    ? text::kStatusLog
-                      : link.workState == kWorkStateStop ? text::kStatusStop
-                                                         : text::kStatusStandby;
-  c.host().setStatusText(kStatusPaneWorkState, shown);
+  setOutcome(c, true);
+  showYewWorkState(c, link.workState);
   if (link.freshConnection) {
     link.freshConnection = false;
     c.host().showPane(kYewPane);
@@ -91,26 +54,11 @@ void onStateAcknowledged(LinkController& c, std::size_t count) {
 }
 
 void sendConfiguration(LinkController& c) {
-  LinkState& link = c.link();
   const LoggerConfig& config = c.config();
   const int model = config.identity.modelCode;
-  yew::buildWriteRequest(link, config, yew::writeVariant(model, config.identity.channelCount),
+  yew::buildWriteRequest(c.link(), config, yew::writeVariant(model, config.identity.channelCount),
                          yew::hasWideName(model), localNow());
-  c.sendFrame();
-  c.armReplyTimeout(kConfigReplyTimeoutMs, 2);
-  link.progressText = text::kSynchronizing;
-  c.host().showProgress(text::kSynchronizing);
-  link.expectedReply = 0;
-}
-
-// Sends the configuration when the write's rules pass; otherwise shows why and sends nothing.
-void writeChecked(LinkController& c, const std::optional<std::string>& refusal) {
-  if (refusal) {
-    c.link().outcome = ExchangeOutcome::Failed;
-    c.host().openMessageDialog(*refusal, true);
-    return;
-  }
-  sendConfiguration(c);
+  sendWrite(c, kWrite);
 }
 
 void yewDownload(LinkController& c) {
@@ -129,20 +77,19 @@ void yewProperty(LinkController& c) {
   sendYewWorkState(c, kWorkStateIdle);
 }
 
-}  // namespace
-
 void yewOnReply(LinkController& c, std::size_t count) {
   if (collectRawStreamBlock(c, count)) return;
-  if (count < kShortestReply || count > c.link().rxBuffer.size()) return;
-  if (!checkReply(block(c, count))) return;
-  const std::uint8_t code = c.link().rxBuffer[kCommandOffset];
-  switch (code) {
+  if (!isCheckedReply(c, count)) return;
+  switch (c.link().rxBuffer[kCommandOffset]) {
     case kConfigurationReply:
-      onConfiguration(c, count);
+      takeConfiguration(
+          c, [&c, count] { return takeYewRecord(c, count); }, kYewPane, text::kConfigLengthError,
+          MessagePlace::Box);
       return;
     case kWriteReply:
-      endRequest(c);
-      report(c, count == yew::kAckLength && statusOk(c), text::kWriteSucceeded, text::kWriteFailed);
+      stopWaiting(c);
+      finishExchange(c, acknowledged(c, count, yew::kAckLength), {text::kWriteSucceeded, text::kWriteFailed},
+                     MessagePlace::Box);
       return;
     case kStateReply:
       onStateAcknowledged(c, count);
@@ -151,16 +98,18 @@ void yewOnReply(LinkController& c, std::size_t count) {
       onDownloadAnswer(c, count);
       return;
     case kRealtimeReply:
-      if (const auto values = yew::realtimeValues(block(c, count), c.data()))
+      if (const auto values = yew::realtimeValues(receivedBlock(c, count), c.data()))
         appendRealtimeReading(c, *values);
       return;
     case kDeleteReply:
-      onAcknowledgement(c, text::kDeleteSucceeded, text::kDeleteFailed);
+      endInBox(c, statusOk(c), {text::kDeleteSucceeded, text::kDeleteFailed});
       return;
     default:
       return;
   }
 }
+
+}  // namespace
 
 void sendYewWorkState(LinkController& c, std::uint8_t state) {
   LinkState& link = c.link();
@@ -182,13 +131,28 @@ void yewDelete(LinkController& c) {
 }
 
 void writeYewConfiguration(LinkController& c, const CPropertiesPane_Yew& pane) {
-  if (!c.canUseSetupPane()) return;
-  if (!c.host().askOkCancel(text::kSyncQuestion)) return;
-  writeChecked(c, pane.validate());
+  if (confirmWrite(c, kWrite, [&pane] { return pane.validate(); })) sendConfiguration(c);
 }
 
 void setYewClock(LinkController& c) {
-  writeChecked(c, yew::validateWrite(yew::entriesOf(c.config())));
+  if (passesChecks(c, kWrite, yew::validateWrite(yew::entriesOf(c.config())))) sendConfiguration(c);
+}
+
+bool takeYewRecord(LinkController& c, std::size_t count) {
+  LinkState& link = c.link();
+  std::uint8_t workState = link.workState;
+  if (!yew::parseConfiguration(receivedBlock(c, count), link.modelCode, c.config(), workState)) return false;
+  link.workState = workState;
+  link.modelCode = c.config().identity.modelCode;
+  // Every later request goes to the serial number the logger reported.
+  std::copy_n(c.config().identity.serialNumber.begin(), kAddressLength, link.deviceAddress.begin());
+  return true;
+}
+
+void showYewWorkState(LinkController& c, std::uint8_t workState) {
+  c.host().setStatusText(kStatusPaneWorkState, workState == kWorkStateLog    ? text::kStatusLog
+                                               : workState == kWorkStateStop ? text::kStatusStop
+                                                                             : text::kStatusStandby);
 }
 
 std::unique_ptr<PaneModel> makeYewPane(LinkController& c) {

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 
+#include "ardeno_version.h"
 #include "link/link_state.h"
 #include "store/odbc_settings.h"
 #include "logdata/log_folder.h"
@@ -81,6 +82,7 @@ void CLoggerApp::setApplicationIdentity(QApplication& app) {
   app.setOrganizationName("Ardeno");
   app.setApplicationName("Ardeno");
   app.setApplicationDisplayName("Ardeno");
+  app.setApplicationVersion(ARDENO_VERSION);
   app.setDesktopFileName("ardeno");
   app.setWindowIcon(applicationIcon());
 }

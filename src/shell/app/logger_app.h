@@ -26,6 +26,7 @@ StartOptions parseCommandLine(const QStringList& arguments);
 
 inline constexpr const char* kUsage =
     "usage: ardeno [FILE.ardx]\n"
+    "       ardeno --version | --help\n"
     "       ardeno --demo [SIMULATOR OPTIONS] [-- FILE.ardx]\n"
     "  --demo   serves a simulated logger on a pseudo-terminal and offers it to Connect;\n"
     "           the simulator options are those of ardeno-sim (default: --type 1 --model 4)\n";

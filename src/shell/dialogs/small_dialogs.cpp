@@ -8,6 +8,8 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include "ardeno_version.h"
+
 namespace ardeno {
 
 CRenameDlg::CRenameDlg(QWidget* parent) : QDialog(parent), name_(new QLineEdit(this)) {
@@ -64,9 +66,13 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
   auto* icon = new QLabel(this);
   icon->setPixmap(QApplication::windowIcon().pixmap(48, 48));
   layout->addWidget(icon);
-  auto* version = new QLabel(kVersionText, this);
+  auto* version = new QLabel("Ardeno " ARDENO_VERSION, this);
   version->setObjectName("version1100");
   layout->addWidget(version);
+  auto* commit = new QLabel("Commit " ARDENO_COMMIT, this);
+  commit->setObjectName("commit");
+  commit->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  layout->addWidget(commit);
   layout->addWidget(new QLabel("Copyright (C) Vireo Instruments. All rights reserved.", this));
   layout->addWidget(new QLabel("Vireo Instruments", this));
   layout->addWidget(new QLabel("Tel: +1 555 0100", this));

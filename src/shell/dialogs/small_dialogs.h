@@ -36,7 +36,6 @@ std::optional<QString> askPassword(QWidget* parent);
 class CAboutDlg : public QDialog {
   Q_OBJECT
  public:
-  static constexpr const char* kVersionText = "Ardeno 1.4.1";
   explicit CAboutDlg(QWidget* parent = nullptr);
 };
 
