@@ -12,6 +12,7 @@ packages=(
   postgresql odbc-postgresql                          # database tests: a PostgreSQL server they start, psqlODBC
   libgtest-dev libgmock-dev libbenchmark-dev          # tests and benchmarks
   nlohmann-json3-dev                                  # JSON output of ardeno-cli, read back by the tests
+  libudev-dev                                         # ardeno-cli watch learns of plugged-in loggers from udev
   clang libclang-rt-14-dev                            # sanitizer build and libFuzzer
   xvfb xauth                                          # running the desktop program without a display
   shared-mime-info                                    # checking the .ardx file type the desktop program installs

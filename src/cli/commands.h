@@ -23,4 +23,5 @@ int runDbConfig(const std::vector<std::string>& args);
 int runDbWrite(const std::vector<std::string>& args);
 int runService(const std::vector<std::string>& args);
 int runInputScaling(const std::vector<std::string>& args);
+int runWatch(const std::vector<std::string>& args);
 }  // namespace ardeno::cli

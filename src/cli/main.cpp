@@ -25,6 +25,10 @@ const CliCommand kCommands[] = {
     {"download", "download --port P [--manual]", ardeno::cli::runDownload},
     {"delete", "delete --port P [--manual] [--yes]", ardeno::cli::runDelete},
     {"clock", "clock set --port P", ardeno::cli::runClock},
+    {"watch",
+     "watch [--ports LIST] [--database] [--clear] [--sync-clock] [--once] [--json] (offloads every logger "
+     "plugged in; LIST: paths, port numbers and patterns such as /dev/ttyACM*; defaults from config.ini [Watch])",
+     ardeno::cli::runWatch},
     {"state", "state log|standby|stop|reset --port P (loggers of types 7 and 8)", ardeno::cli::runState},
     {"channels",
      "channels read --port P [--json] | channels write --port P KEY=VALUE... (current-low1/2, current-high1/2, "

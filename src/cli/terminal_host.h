@@ -27,6 +27,9 @@ class TerminalHost : public Host {
 
   void setTrace(bool on) { trace_ = on; }
   void setQuiet(bool on) { quiet_ = on; }  // progress texts are not printed
+  void setAnswers(const ScriptedAnswers& answers) { answers_ = answers; }
+  // Where information texts go; stdout may be kept for machine-read lines.
+  void setOutput(std::FILE* out) { out_ = out; }
 
   // Every message-box and message-dialog text shown, in order; the last error icon text.
   const std::vector<std::string>& shownTexts() const { return shown_; }

@@ -239,18 +239,13 @@ int readShowOffset(const std::string& dataFolder) {
   return value ? profileInt(*value, 1) : 1;
 }
 
-std::string saveShowOffset(const AppSettings& settings) {
-  return writeProfileValue(settings.dataFolder + kProfileFileName, kOffsetSection, kShowKey,
-                           settings.showOffset ? "1" : "0");
-}
-
 double readActivationEnergy(const std::string& dataFolder) {
   const auto value = readProfileValue(dataFolder + kProfileFileName, kSummarySection, kActivationEnergyKey);
   if (!value) return kDefaultActivationEnergy;
   double energy = 0;
   const char* end = value->data() + value->size();
   const auto parsed = std::from_chars(value->data(), end, energy);
-  // Only a whole number in range: "12kJ" may mean anything.
+  // Only a plain number in range: "12kJ" may mean anything.
   if (parsed.ec != std::errc() || parsed.ptr != end || !activationEnergyFits(energy))
     return kDefaultActivationEnergy;
   return energy;
@@ -297,6 +292,11 @@ std::string writeProfileValue(const std::string& path, const std::string& sectio
   std::string text;
   for (const std::string& line : lines) text += line + "\r\n";
   return writeFileAtomically(path, text);
+}
+
+std::string saveShowOffset(const AppSettings& settings) {
+  return writeProfileValue(settings.dataFolder + kProfileFileName, kOffsetSection, kShowKey,
+                           settings.showOffset ? "1" : "0");
 }
 
 }  // namespace ardeno

@@ -12,6 +12,10 @@ namespace ardeno {
 inline constexpr std::size_t kSettingsFileSize = 1024;
 inline constexpr const char* kSettingsFileName = "ardeno.ini";
 inline constexpr const char* kProfileFileName = "config.ini";
+// Section "Watch" of config.ini: the unattended offload's options (ardeno-cli watch) and the
+// desktop program's "download automatically" switch.
+inline constexpr const char* kWatchSection = "Watch";
+inline constexpr const char* kAutoDownloadKey = "AutoDownload";
 inline constexpr const char* kSettingsPathTooLong = "File Path too long,save ardeno.ini Faild!";
 
 using SettingsRecord = std::array<std::uint8_t, kSettingsFileSize>;
@@ -42,6 +46,11 @@ std::string saveSettings(const AppSettings& settings);
 std::optional<std::string> readProfileValue(const std::string& path, const std::string& section,
                                             const std::string& key);
 
+// Sets "key=value" in a section of a text profile, keeping every other line; the section is added
+// at the end when missing. Returns what failed, empty on success.
+std::string writeProfileValue(const std::string& path, const std::string& section, const std::string& key,
+                              const std::string& value);
+
 // config.ini: reading "Show" of section "Offset" (default 1) and writing it, keeping other lines.
 // The writer returns what failed, empty on success.
 int readShowOffset(const std::string& dataFolder);
@@ -51,10 +60,5 @@ std::string saveShowOffset(const AppSettings& settings);
 // temperature; the default when missing or out of range. The writer returns what failed.
 double readActivationEnergy(const std::string& dataFolder);
 std::string saveActivationEnergy(const AppSettings& settings);
-
-// Sets "key=value" in a section of a text profile, adding the section or key where missing and
-// keeping every other line. Returns what failed, empty on success.
-std::string writeProfileValue(const std::string& path, const std::string& section, const std::string& key,
-                              const std::string& value);
 
 }  // namespace ardeno

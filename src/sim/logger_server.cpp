@@ -28,6 +28,10 @@ void LoggerServer::start() {
 void LoggerServer::serve() {
   running_ = true;
   while (running_ && port_.isOpen()) {
+    if (pullRequested_) {
+      vanish();
+      return;
+    }
     const auto request = port_.readBurst(kPollMs);
     if (request) handle(*request);
   }
@@ -36,6 +40,11 @@ void LoggerServer::serve() {
 void LoggerServer::stop() {
   running_ = false;
   if (thread_.joinable()) thread_.join();
+}
+
+std::unique_ptr<DeviceModel> LoggerServer::takeDevice() {
+  stop();
+  return std::move(device_);
 }
 
 void LoggerServer::injectFault(Fault fault) {
@@ -65,7 +74,7 @@ void LoggerServer::handle(const std::vector<std::uint8_t>& request) {
   const DeviceOptions& options = device_->options();
   if (options.answerDelayMs > 0) pause(options.answerDelayMs);
   if (fault == Fault::Late) pause(options.lateMs);
-  for (std::size_t i = 0; i < pieces.size() && running_; ++i) {
+  for (std::size_t i = 0; i < pieces.size() && running_ && !pullRequested_; ++i) {
     if (pieces[i].pauseMs > 0) pause(pieces[i].pauseMs);
     port_.write(pieces[i].bytes);
   }
@@ -75,7 +84,7 @@ void LoggerServer::handle(const std::vector<std::uint8_t>& request) {
   }
   if (fault != Fault::Endless) return;
   // The logger never stops: the answer again and again, at full speed, until the server stops.
-  for (bool sending = true; sending && running_;) {
+  for (bool sending = true; sending && running_ && !pullRequested_;) {
     for (const AnswerPiece& piece : pieces)
       sending = sending && running_ && port_.write(piece.bytes, kStuckWriteMs);
   }

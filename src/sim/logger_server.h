@@ -35,6 +35,12 @@ class LoggerServer {
   int requestsUnderstood() const { return requests_; }  // those that arrived at the logger's rate
   bool vanished() const { return vanished_; }
 
+  // Pulls the logger out: the answer on its way stops after the piece being sent.
+  void pullOut() { pullRequested_ = true; }
+
+  // The logger once the server has stopped, to be plugged in again with its memory.
+  std::unique_ptr<DeviceModel> takeDevice();
+
  private:
   void handle(const std::vector<std::uint8_t>& request);
   Fault faultOf(int request) const;
@@ -47,6 +53,7 @@ class LoggerServer {
   std::atomic<bool> running_{false};
   std::atomic<int> requests_{0};
   std::atomic<bool> vanished_{false};
+  std::atomic<bool> pullRequested_{false};
   std::atomic<Fault> injected_{Fault::None};
   std::atomic<int> injectedFrom_{0};  // 0: nothing injected
 };

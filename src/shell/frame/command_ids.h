@@ -58,6 +58,7 @@ inline constexpr int kOptions = 32798;
 inline constexpr int kConversion = 32887;
 inline constexpr int kSerialTrace = 32888;
 inline constexpr int kDatabase = 32898;  // the Database dialog that edits ODBC.INI
+inline constexpr int kAutoOffload = 32899;  // download automatically when a logger is plugged in
 inline constexpr int kHelp = 32832;
 inline constexpr int kHelpKey = 32872;
 inline constexpr int kAbout = 57664;

@@ -13,10 +13,12 @@
 #include "link/serial_transport.h"
 #include "logdata/log_file.h"
 #include "logdata/log_folder.h"
+#include "logdata/settings_file.h"
 #include "shell/app/recent_files.h"
 #include "shell/dialogs/comm_progress_dlg.h"
 #include "shell/dialogs/msg_dlg.h"
 #include "shell/dialogs/rowan_cs_dlg.h"
+#include "shell/frame/auto_offload.h"
 #include "shell/frame/command_ids.h"
 #include "shell/frame/window_layout.h"
 #include "shell/host/qt_host.h"
@@ -72,6 +74,12 @@ CMainFrame::CMainFrame(AppSettings& settings, FrameOptions options)
   connect(chart_, &CLoggerView::dataSetChanged, this, &CMainFrame::refreshDataList);
   connect(chart_, &CLoggerView::dataSetChanged, this, &CMainFrame::refreshSummary);
   setCentralWidget(chart_);
+
+  autoOffload_ = new AutoOffload(
+      *link_, [this] { return listPorts([] { return discoverPorts(); }); }, [this] { return exchangeBusy(); },
+      this);
+  autoOffload_->setEnabled(
+      readProfileValue(settings_.dataFolder + kProfileFileName, kWatchSection, kAutoDownloadKey) == "1");
 
   commandUpdate_ = new QTimer(this);
   connect(commandUpdate_, &QTimer::timeout, this, &CMainFrame::updateCommandStates);

@@ -38,6 +38,7 @@ class QtEventPoster;
 class QtHost;
 class RecentFiles;
 class CLoggerView;
+class AutoOffload;
 
 struct FrameOptions {
   // Devices offered to Connect and to the Port dialog before the discovered ones (the demo's
@@ -136,6 +137,7 @@ class CMainFrame : public QMainWindow {
   // Command handlers of the shell itself.
   void newDocument();
   void toggleTrace();
+  void toggleAutoOffload();
   void openFileDialog();
   void saveFileDialog();
   void showOptions();
@@ -178,6 +180,7 @@ class CMainFrame : public QMainWindow {
   QMap<int, Command> commands_;
   QPointer<CSpruceVASetupDlg> inputSetupDialog_;
   QTimer* commandUpdate_ = nullptr;
+  AutoOffload* autoOffload_ = nullptr;
 };
 
 }  // namespace ardeno

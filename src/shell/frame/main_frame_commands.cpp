@@ -18,6 +18,7 @@
 #include "logdata/log_file.h"
 #include "logdata/log_folder.h"
 #include "logdata/settings_file.h"
+#include "shell/frame/auto_offload.h"
 #include "shell/app/recent_files.h"
 #include "shell/dialogs/database_dlg.h"
 #include "shell/dialogs/database_write.h"
@@ -117,6 +118,7 @@ const std::vector<MenuEntry> kMenus = {
      {{cmd::kOptions, "Options(&O)"},
       {cmd::kConversion, "C/F Conversion(&F)\tCtrl+F"},
       {cmd::kSerialTrace, "Serial Trace(&T)"},
+      {cmd::kAutoOffload, "Download automatically when a logger is plugged in"},
       {0, nullptr},
       {cmd::kDatabase, "Database(&B)..."}}},
     {"About(&A)", {{cmd::kHelp, "Help(&H)\tF1"}, {cmd::kAbout, "About Ardeno(&A)..."}}},
@@ -272,6 +274,7 @@ void CMainFrame::defineCommands() {
         redrawChart(ChartTitle::FileName);
       }};
   commands_[cmd::kSerialTrace] = {always, [this] { toggleTrace(); }};
+  commands_[cmd::kAutoOffload] = {always, [this] { toggleAutoOffload(); }};
   commands_[cmd::kHelp] = {always, [this] { openHelp(); }};
   commands_[cmd::kHelpKey] = commands_[cmd::kHelp];
   commands_[cmd::kAbout] = {always, [this] {
@@ -338,6 +341,7 @@ void CMainFrame::createActions() {
   for (int id : kToolBar)
     if (id != 0 && !actions_.contains(id)) addAction(id, QString::fromLatin1(toolTipOf(id)));
   action(cmd::kSerialTrace)->setCheckable(true);
+  action(cmd::kAutoOffload)->setCheckable(true);
   for (const Accelerator& accelerator : kAccelerators) {
     QAction* target = action(accelerator.id);
     if (target == nullptr) target = addAction(accelerator.id, QString());
@@ -404,6 +408,7 @@ void CMainFrame::updateCommandStates() {
     it.value()->setEnabled(enabled);
   }
   action(cmd::kSerialTrace)->setChecked(linkState_.traceEnabled);
+  action(cmd::kAutoOffload)->setChecked(autoOffload_->enabled());
   const bool setupButtons = link_->canUseSetupPane();
   for (const auto& [id, model] : paneModels_) {
     if (SetupPane* window = setupPane(id)) window->setButtonsEnabled(setupButtons);
@@ -432,6 +437,13 @@ void CMainFrame::toggleTrace() {
   linkState_.traceEnabled = true;
   panes_->openPane(pane::kSerialTrace);
   tracePane()->clear();
+}
+
+void CMainFrame::toggleAutoOffload() {
+  autoOffload_->setEnabled(!autoOffload_->enabled());
+  const std::string failed = writeProfileValue(settings_.dataFolder + kProfileFileName, kWatchSection,
+                                               kAutoDownloadKey, autoOffload_->enabled() ? "1" : "0");
+  if (!failed.empty()) QMessageBox::warning(this, "Ardeno", QString::fromLocal8Bit(failed));
 }
 
 void CMainFrame::openFileDialog() {
