@@ -93,7 +93,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   if (formats & 1) writeCsvFile(folder + "log.csv", *data, excelComma);
   if (formats & 2) runExportJob(folder + "log.xlsx", *data, limits, {});
   if (formats & 4)
-    writeWorkbook(folder + "sheets.xlsx", *data, {limits, samplesPerSheet}, [](std::uint64_t done, std::uint64_t total) {
+    writeWorkbook(folder + "sheets.xlsx", *data, {.limits = limits, .samplesPerSheet = samplesPerSheet},
+                  [](std::uint64_t done, std::uint64_t total) {
       if (done > total) std::abort();
     });
   std::ostringstream pdf;

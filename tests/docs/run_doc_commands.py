@@ -9,6 +9,7 @@ PATH and the repository's `tests/data` beside it. A block passes when every comm
 import argparse
 import os
 import re
+import signal
 import subprocess
 import sys
 import tempfile
@@ -43,19 +44,32 @@ def run_block(number, text, repo, bin_dirs, sim):
         simulator = None
         if lines and lines[0].startswith("# simulator:"):
             simulator, env["PORT"] = start_simulator(sim, lines[0].split(":", 1)[1].strip(), folder)
-        try:
-            result = subprocess.run(["bash", "-e", "-o", "pipefail", "-x", "-c", text], cwd=folder,
-                                    env=env, stdin=subprocess.DEVNULL, capture_output=True, text=True,
-                                    timeout=120)
-        finally:
-            if simulator:
-                simulator.kill()
-                simulator.wait()
-    status = "ok" if result.returncode == 0 else f"FAILED (exit {result.returncode})"
+        # The block's output goes to a file and its processes form a group of their own, so that a
+        # simulator it leaves running in the background neither holds the test up nor outlives it.
+        with open(os.path.join(folder, "block.txt"), "w+") as out:
+            block = subprocess.Popen(["bash", "-e", "-o", "pipefail", "-x", "-c", text], cwd=folder, env=env,
+                                     stdin=subprocess.DEVNULL, stdout=out, stderr=subprocess.STDOUT,
+                                     start_new_session=True)
+            try:
+                returncode = block.wait(timeout=120)
+            except subprocess.TimeoutExpired:
+                returncode = "timeout after 120 s"
+            finally:
+                try:
+                    os.killpg(block.pid, signal.SIGKILL)
+                except ProcessLookupError:
+                    pass
+                block.wait()
+                if simulator:
+                    simulator.kill()
+                    simulator.wait()
+            out.seek(0)
+            output = out.read()
+    status = "ok" if returncode == 0 else f"FAILED (exit {returncode})"
     print(f"block {number}: {status}")
-    if result.returncode != 0:
-        print(result.stdout + result.stderr)
-    return result.returncode == 0
+    if returncode != 0:
+        print(output)
+    return returncode == 0
 
 
 def main():
@@ -69,7 +83,7 @@ def main():
         blocks = BLOCK.findall(f.read())
     if not blocks:
         sys.exit(f"{options.page} has no sh block")
-    bin_dirs = [os.path.dirname(os.path.abspath(options.cli))]
+    bin_dirs = [os.path.dirname(os.path.abspath(options.cli)), os.path.dirname(os.path.abspath(options.sim))]
     passed = [run_block(n, b, options.repo, bin_dirs, options.sim) for n, b in enumerate(blocks, 1)]
     sys.exit(0 if all(passed) else 1)
 
