@@ -143,11 +143,13 @@ bool RowInserter::run(std::string sql) {
 // The multi-row statement for the next rows when `left` remain: the usual one while it fits, then
 // one made for exactly the rest. Nothing when the driver refused to prepare it.
 MultiRowInsert* RowInserter::multiRowFor(std::size_t left) {
-  if (!useMultiRow_) return nullptr;
-  if (!multiRow_) multiRow_ = std::make_unique<MultiRowInsert>(session_, table_, kStatementRows);
-  if (!multiRow_->ready()) return nullptr;
-  if (left >= multiRow_->rows()) return multiRow_.get();
-  if (left == 1) return nullptr;
+  if (!useMultiRow_ || left == 1) return nullptr;
+  // The full-size statement is prepared only once it will be used: a short log or a few realtime
+  // readings would otherwise pay for binding thousands of parameters they never fill.
+  if (left >= kStatementRows) {
+    if (!multiRow_) multiRow_ = std::make_unique<MultiRowInsert>(session_, table_, kStatementRows);
+    return multiRow_->ready() ? multiRow_.get() : nullptr;
+  }
   if (!tail_ || tail_->rows() != left) tail_ = std::make_unique<MultiRowInsert>(session_, table_, left);
   return tail_->ready() ? tail_.get() : nullptr;
 }
